@@ -1,0 +1,95 @@
+// A component is a piece of behaviour on a game object. The runtime calls its hooks at fixed points
+// of the frame (see runtime.h for the order); every hook is optional.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/runtime/object.h"
+#include "platform/runtime/sequence.h"
+
+namespace Kestrel::Engine {
+
+class GameObject;
+class Transform;
+class Runtime;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    Runtime& runtime() const;
+
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool enabled);
+    // Enabled, on an object that is active in the hierarchy, and created.
+    bool isActiveAndEnabled() const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInParent() const;
+    template <class T> T* GetComponentInChildren() const;
+
+    // Starts a timed sequence owned by this component: it runs at once up to its first wait, and is
+    // stopped when this component is destroyed or its object deactivated.
+    SequenceHandle StartSequence(Sequence sequence);
+    void StopSequence(SequenceHandle handle);
+    void StopAllSequences();
+
+    // Named messages: a handler registered under `name` receives SendMessage(name, ...) sent to
+    // this object (and, for upward messages, from its descendants).
+    using MessageHandler = std::function<void(const std::any&)>;
+    const std::vector<std::pair<std::string, MessageHandler>>& messageHandlers() const { return handlers_; }
+
+protected:
+    // Lifecycle hooks, in the order a component meets them.
+    virtual void OnCreate() {}           // once, when first active (after its scene or template is built)
+    virtual void OnEnable() {}           // each time it becomes active and enabled
+    virtual void OnStart() {}            // once, before its first frame or physics step
+    virtual void OnPhysicsStep() {}      // every fixed step, before the physics world steps
+    virtual void OnFrame() {}            // every frame
+    virtual void OnAfterFrame() {}       // every frame, after all OnFrame hooks (cameras)
+    virtual void OnDisable() {}          // each time it stops being active and enabled
+    virtual void OnDestroy() {}          // once, when destroyed (if it was ever created)
+    virtual void OnContactBegin(const Collision&) {}
+    virtual void OnContactStay(const Collision&) {}
+    virtual void OnTriggerBegin(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Registers a message handler taking no argument, or one argument of type Arg.
+    template <class Self>
+    void HandleMessage(std::string name, void (Self::*handler)()) {
+        Self* self = static_cast<Self*>(this);
+        handlers_.emplace_back(std::move(name), [self, handler](const std::any&) { (self->*handler)(); });
+    }
+    template <class Self, class Arg>
+    void HandleMessage(std::string name, void (Self::*handler)(Arg)) {
+        Self* self = static_cast<Self*>(this);
+        using Plain = std::remove_cvref_t<Arg>;
+        handlers_.emplace_back(std::move(name), [self, handler](const std::any& a) {
+            (self->*handler)(std::any_cast<Plain>(a));
+        });
+    }
+
+private:
+    friend class Runtime;
+    friend class GameObject;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    std::vector<std::pair<std::string, MessageHandler>> handlers_;
+};
+
+}  // namespace Kestrel::Engine

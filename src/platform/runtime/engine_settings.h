@@ -1,0 +1,47 @@
+// Engine-wide quality settings and the assets the options act on. The renderer and the mixer read
+// them every frame; the game writes them (Options.Reflect).
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/base/math.h"
+
+namespace Kestrel::Engine {
+
+enum class ShadowQuality { Disable, HardOnly, All };
+
+struct QualitySettings {
+    int antiAliasing = 0;  // multisample count; 0 is off
+    ShadowQuality shadows = ShadowQuality::All;
+};
+
+// A material's main colour, shared by every mesh drawn with it.
+struct Material {
+    std::string name;
+    Color color{1, 1, 1, 1};
+};
+
+// The audio mixer's exposed parameters, in decibels. Only exposed names can be set or read.
+class AudioMixer {
+public:
+    void Expose(std::string name, float initialDb = 0.0f) { params_[std::move(name)] = initialDb; }
+    bool SetFloat(std::string_view name, float db) {
+        auto it = params_.find(std::string(name));
+        if (it == params_.end()) return false;
+        it->second = db;
+        return true;
+    }
+    bool GetFloat(std::string_view name, float& db) const {
+        auto it = params_.find(std::string(name));
+        if (it == params_.end()) return false;
+        db = it->second;
+        return true;
+    }
+
+private:
+    std::map<std::string, float> params_;
+};
+
+}  // namespace Kestrel::Engine
