@@ -10,10 +10,9 @@ namespace Kestrel {
 
 std::vector<std::uint8_t> Verification::AddHMAC(std::span<const std::uint8_t> content) {
     const auto tag = Engine::HmacSha512(key(), content);
-    std::vector<std::uint8_t> out;
-    out.reserve(tag.size() + content.size());
-    out.insert(out.end(), tag.begin(), tag.end());
-    out.insert(out.end(), content.begin(), content.end());
+    std::vector<std::uint8_t> out(tag.size() + content.size());
+    std::copy(tag.begin(), tag.end(), out.begin());
+    std::copy(content.begin(), content.end(), out.begin() + static_cast<std::ptrdiff_t>(tag.size()));
     return out;
 }
 

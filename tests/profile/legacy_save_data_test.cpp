@@ -166,16 +166,22 @@ TEST(LegacySaveData, RefusesDamagedProfiles) {
     struct ReadCase {
         const char* what;
         Bytes bytes;
+        const char* message;  // part of the error text, so that a case fails for its own reason
     };
     const ReadCase readFailures[] = {
-        {"_size beyond the items", Patched(arcadeList, sizeAt, {9, 0, 0, 0}, 4)},
-        {"negative _size", Patched(arcadeList, sizeAt, {0xFF, 0xFF, 0xFF, 0xFF}, 4)},
-        {"mileage stored as int64", Patched(rootTypes, 3, {9}, 1)},
-        {"member renamed", Patched("\x07mileage", 7, {'X'}, 1)},
-        {"record of another class", Patched(recordClass, 20, {'X'}, 1)},
+        {"_size beyond the items", Patched(arcadeList, sizeAt, {9, 0, 0, 0}, 4), "counts 9 of 8"},
+        {"negative _size", Patched(arcadeList, sizeAt, {0xFF, 0xFF, 0xFF, 0xFF}, 4), "counts -1 of 8"},
+        {"mileage stored as int64", Patched(rootTypes, 3, {9}, 1), "mileage of Kestrel.SaveData has the wrong type"},
+        {"member renamed", Patched("\x07mileage", 7, {'X'}, 1), "no member mileage"},
+        {"record of another class", Patched(recordClass, 20, {'X'}, 1), "other than Kestrel.ArcadeRecord"},
     };
     for (const ReadCase& c : readFailures) {
-        EXPECT_THROW(ReadLegacySaveData(c.bytes), std::runtime_error) << c.what;
+        try {
+            ReadLegacySaveData(c.bytes);
+            ADD_FAILURE() << c.what << ": read without error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+        }
     }
 
     // _size 7 of 8 reaches into the null run: a null record, which only the conversion refuses.

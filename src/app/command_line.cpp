@@ -1,0 +1,126 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+
+namespace Kestrel::App {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kestrel";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/kestrel";
+    return "./kestrel-data";
+}
+
+std::string HelpText() {
+    return "usage: kestrel [OPTIONS]\n"
+           "       kestrel profile show [--data-dir DIR]\n"
+           "\n"
+           "Plays Kestrel. Until the renderer arrives the game runs headless.\n"
+           "\n"
+           "  --headless           run without window or audio device (fixed 1/60 s frames)\n"
+           "  --frames N           with --headless: run N frames, then quit as the application quits\n"
+           "  --data-dir DIR       directory of the profile file (default: " + DefaultDataDir() + ")\n"
+           "  --seed N             seed of the random generator (default 1)\n"
+           "  --test-track SCRIPT  with --headless: drive the player car on the test track from a CSV\n"
+           "                       script (t,steer,gas,brake,handbrake) and print t,speed_kmh,gear,rpm,\n"
+           "                       x,y,z,yaw_deg every 0.1 s of simulated time\n"
+           "  --start-kmh V        with --test-track: start rolling at V km/h in second gear\n"
+           "  --manual             with --test-track: automatic transmission off\n"
+           "  --help               show this text\n"
+           "  --version            show the version\n"
+           "\n"
+           "  profile show         print the stored profile as JSON (stderr says which file it came from)\n";
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+    out = CommandLine{};
+    bool headless = false, profile = false, dataDirSet = false;
+    std::size_t i = 0;
+    if (args.size() >= 1 && args[0] == "profile") {
+        if (args.size() < 2 || args[1] != "show") {
+            error = args.size() < 2 ? "'profile' needs a subcommand: show" : "unknown profile subcommand '" + args[1] + "'";
+            return false;
+        }
+        profile = true;
+        i = 2;
+    }
+    auto value = [&](const std::string& option, std::string& v) {
+        if (i + 1 >= args.size()) {
+            error = option + " needs a value";
+            return false;
+        }
+        v = args[++i];
+        return true;
+    };
+    bool help = false, version = false;
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        if (a == "--data-dir") {
+            if (!value(a, v)) return false;
+            if (v.empty()) { error = "--data-dir needs a non-empty directory"; return false; }
+            while (v.size() > 1 && v.back() == '/') v.pop_back();  // the profile path adds its own
+            out.dataDir = v;
+            dataDirSet = true;
+        } else if (profile) {
+            error = "unknown option '" + a + "' for profile show";
+            return false;
+        } else if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--version") {
+            version = true;
+        } else if (a == "--headless") {
+            headless = true;
+        } else if (a == "--seed") {
+            if (!value(a, v)) return false;
+            if (!ParseNumber(v, out.seed)) { error = "--seed needs a whole number from 0 to 4294967295, not '" + v + "'"; return false; }
+        } else if (a == "--frames") {
+            if (!value(a, v)) return false;
+            int n = 0;
+            if (!ParseNumber(v, n) || n < 0) { error = "--frames needs a whole number of frames, not '" + v + "'"; return false; }
+            out.frames = n;
+        } else if (a == "--test-track") {
+            if (!value(a, v)) return false;
+            out.testTrackScript = v;
+        } else if (a == "--start-kmh") {
+            if (!value(a, v)) return false;
+            float kmh = 0;
+            if (!ParseNumber(v, kmh) || !(kmh >= 0 && kmh <= 500)) { error = "--start-kmh needs a speed from 0 to 500, not '" + v + "'"; return false; }
+            out.startKmh = kmh;
+        } else if (a == "--manual") {
+            out.manual = true;
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    if (!dataDirSet) out.dataDir = DefaultDataDir();
+    if (help) { out.command = CommandLine::Command::Help; return true; }
+    if (version) { out.command = CommandLine::Command::Version; return true; }
+    if (profile) { out.command = CommandLine::Command::ProfileShow; return true; }
+    bool trackOnly = out.startKmh || out.manual;
+    if (!out.testTrackScript.empty()) {
+        if (!headless) { error = "--test-track runs headless: add --headless"; return false; }
+        if (out.frames) { error = "--frames does not apply to --test-track (the script sets the length)"; return false; }
+        out.command = CommandLine::Command::TestTrack;
+        return true;
+    }
+    if (trackOnly) { error = "--start-kmh and --manual need --test-track"; return false; }
+    if (out.frames && !headless) { error = "--frames needs --headless"; return false; }
+    out.command = headless ? CommandLine::Command::Headless : CommandLine::Command::Play;
+    return true;
+}
+
+}  // namespace Kestrel::App

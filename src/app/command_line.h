@@ -1,0 +1,31 @@
+// The command line of kestrel. Every option is listed in HelpText(); anything else is an error.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Kestrel::App {
+
+struct CommandLine {
+    enum class Command { Play, Headless, TestTrack, ProfileShow, Help, Version };
+    Command command = Command::Play;
+    std::string dataDir;            // the per-user data directory unless --data-dir
+    std::uint32_t seed = 1;
+    std::optional<int> frames;      // --frames N: run N frames, then quit
+    std::string testTrackScript;    // --test-track SCRIPT
+    std::optional<float> startKmh;  // --start-kmh V
+    bool manual = false;            // --manual: automatic transmission off
+};
+
+// Fills `out` from the arguments (without the program name); on failure returns false with a
+// one-line reason in `error`.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+std::string HelpText();
+// $XDG_DATA_HOME/kestrel, else ~/.local/share/kestrel, else ./kestrel-data.
+std::string DefaultDataDir();
+
+int RunTestTrackCommand(const CommandLine& cl);
+
+}  // namespace Kestrel::App
