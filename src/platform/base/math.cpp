@@ -100,8 +100,8 @@ float Angle(Quat a, Quat b) {
 
 Quat RotateTowards(Quat from, Quat to, float maxDegrees) {
     float angle = Angle(from, to);
-    if (angle == 0.0f) return to;
-    return SlerpUnclamped(from, to, std::min(1.0f, maxDegrees / angle));
+    if (angle <= maxDegrees) return to;
+    return SlerpUnclamped(from, to, maxDegrees / angle);
 }
 
 Mat3 Mat3::FromQuat(Quat q) {

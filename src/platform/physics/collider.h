@@ -26,6 +26,10 @@ public:
     Rigidbody* attachedRigidbody() const;
     // Closest point of the shape's bounds to `p` (world space); used by coarse distance tests.
     Vec3 ClosestPointOnBounds(Vec3 p) const;
+    // Re-reads the collider's pose now. Static colliders that were moved are also picked up by the
+    // next physics step on their own; this is for queries in between, and for a collider moved
+    // within its body (a body's shape is otherwise built when its colliders are enabled).
+    void SyncTransform();
 
     // Implementation detail of the physics world: the Bullet shape, built on demand.
     struct ShapeData;
@@ -35,7 +39,9 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void ShapeChanged();
-    virtual void BuildShape() = 0;  // fills shape_
+    virtual void BuildShape() = 0;  // fills shape_ (shape, volume); may leave it empty
+    // Builds the shape if it is missing or the object's scale changed; false if there is none.
+    bool EnsureShape();
     std::unique_ptr<ShapeData> shape_;
 
 private:

@@ -83,6 +83,7 @@ protected:
 
 private:
     friend class Runtime;
+    friend class PhysicsWorld;
     friend class GameObject;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;

@@ -1,0 +1,169 @@
+// What the physics world keeps behind the public headers: the Bullet objects of colliders and
+// bodies, and the world itself. Only the physics library's own sources include this.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/physics/bullet_convert.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+namespace Kestrel::Engine {
+
+class ContinuousDynamicsWorld;
+
+// What a Bullet collision object stands for (its user pointer).
+struct CollisionOwner {
+    Rigidbody* body = nullptr;        // the body it moves with: a body's own shape, or a trigger on it
+    Collider* collider = nullptr;     // the one collider of an object made of a single collider
+    std::vector<Collider*> children;  // a body's solid colliders, by compound child index
+    bool trigger = false;
+    bool dynamic = false;             // a body moved by the simulation (not kinematic)
+    bool compound = false;            // child indices of contacts and queries name `children`
+
+    // The collider behind a child index reported by Bullet (out of range: the first one).
+    Collider* ColliderAt(int index) const {
+        if (collider) return collider;
+        if (children.empty()) return nullptr;
+        return compound && index >= 0 && index < static_cast<int>(children.size()) ? children[index] : children[0];
+    }
+};
+
+struct Collider::ShapeData {
+    std::unique_ptr<btCollisionShape> shape;                // null: nothing to collide with
+    std::unique_ptr<btTriangleIndexVertexArray> triangles;  // a triangle mesh refers to `mesh`
+    std::shared_ptr<const MeshCollider::Mesh> mesh;         // kept alive while Bullet refers to it
+    bool concave = false;     // static triangle mesh: never part of a moving body
+    float volume = 0;         // m³; shares the body's mass among its colliders
+    Vec3 builtScale{0, 0, 0}; // the object's scale the shape was built at
+
+    // Registration while enabled.
+    PhysicsWorld* world = nullptr;
+    Rigidbody* body = nullptr;  // the body this collider is part of, or null
+
+    // Static geometry and triggers are collision objects of their own.
+    std::unique_ptr<btCollisionObject> object;
+    CollisionOwner owner;
+    bool inWorld = false;
+    Vec3 placedPosition;  // world pose and layer the object was last placed with
+    Quat placedRotation;
+    int placedLayer = -1;
+};
+
+struct Rigidbody::BodyData {
+    BodyData();
+
+    btEmptyShape emptyShape;  // a body without colliders is a point mass
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    CollisionOwner owner;
+    std::vector<Collider*> colliders;  // registered colliders moving with this body (triggers too)
+    std::vector<int> childLayers;      // layers of `owner.children` when the shape was built
+
+    // Properties. Defaults are those game code expects of a fresh body: 1 kg, no linear drag,
+    // a little angular drag (0.05 /s) so a spinning body comes to rest, 7 rad/s spin limit.
+    float mass = 1;
+    float drag = 0;
+    float angularDrag = 0.05f;
+    bool useGravity = true;
+    bool kinematic = false;
+    CollisionDetectionMode detection = CollisionDetectionMode::Discrete;
+    float maxAngularVelocity = 7;
+    float sleepThreshold = 0.005f;  // J/kg; about 0.1 m/s of residual speed
+
+    // Mass frame: Bullet's body origin is the centre of mass, its axes the principal axes, while
+    // the object's transform stays at the pivot. `massFrame` maps body frame to object frame.
+    bool explicitCenter = false, explicitInertia = false, explicitRotation = false;
+    Vec3 center;              // centre of mass in use, object-local
+    Vec3 inertia{1, 1, 1};    // principal moments in use, kg·m²
+    Quat inertiaRotation;     // principal axes in use, object-local
+    btTransform massFrame = btTransform::getIdentity();
+    float minHalfExtent = 0.5f;  // m; sets the motion per step above which continuous bodies sweep
+
+    PhysicsWorld* world = nullptr;
+    bool inWorld = false;
+    bool shapeDirty = true;
+    Vec3 knownPosition;  // the object's pose the body was last placed at or wrote back
+    Quat knownRotation;
+    bool hasMovePosition = false, hasMoveRotation = false;
+    Vec3 movePosition;
+    Quat moveRotation;
+    btVector3 preStepLinear{0, 0, 0}, preStepAngular{0, 0, 0};  // velocities before the last step
+    btVector3 preStepCenter{0, 0, 0};
+    float dampingStep = -1;  // the step the Bullet damping was converted for
+};
+
+// Collision filter of the world's pair cache: layer bits in the group, their matrix rows in the
+// mask, and the kinds of objects that ever need to touch.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Runtime& runtime);
+    ~Impl();
+
+    Runtime& runtime;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    PairFilter filter;
+    std::unique_ptr<ContinuousDynamicsWorld> world;
+
+    std::uint32_t matrix[32];  // bit b of matrix[a]: layers a and b collide
+    bool filtersDirty = false;
+    std::vector<Collider*> colliders;  // colliders with an object of their own, in the world or not
+    std::vector<Rigidbody*> bodies;    // enabled bodies
+    std::vector<StepListener*> listeners;
+    float stepTime = 0.02f;
+
+    struct PairKey {
+        const Collider* a;
+        const Collider* b;
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairHash {
+        std::size_t operator()(const PairKey& k) const {
+            auto x = reinterpret_cast<std::uintptr_t>(k.a), y = reinterpret_cast<std::uintptr_t>(k.b);
+            return std::hash<std::uintptr_t>()(x * 31 + y);
+        }
+    };
+    std::unordered_map<PairKey, std::uint64_t, PairHash> touching;  // pair -> step last seen
+    std::uint64_t step = 0;
+    bool dispatching = false;
+
+    std::uint32_t MaskFor(std::uint32_t layerBits) const;
+    static std::uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 1u; }
+
+    // Registration (called from the components' enable and disable).
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void AddBody(Rigidbody& b);
+    void RemoveBody(Rigidbody& b);
+    void RebuildBody(Rigidbody& b);
+    void PlaceOwnObject(Collider& c, bool force);
+    void AddOwnObject(Collider& c);
+    void RemoveOwnObject(Collider& c);
+    void AddBodyObject(Rigidbody& b);
+    void RemoveBodyObject(Rigidbody& b);
+    void ForgetPairs(const Collider* c);
+    void RefreshFilters();
+
+    // Per step.
+    void Sync(float dt);
+    void WriteBack();
+    void ReportContacts();
+};
+
+// Bullet body of a rigid body, its world pose for an object pose, and back.
+btTransform BodyPoseFor(const Rigidbody::BodyData& d, Vec3 position, Quat rotation);
+void ObjectPoseOf(const Rigidbody::BodyData& d, Vec3& position, Quat& rotation);
+
+}  // namespace Kestrel::Engine

@@ -1,0 +1,96 @@
+#include "platform/base/math.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/random.h"
+
+namespace Kestrel::Engine {
+namespace {
+
+void ExpectVec(Vec3 a, Vec3 b, float tol = 1e-5f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+TEST(Math, FrameConventionYUpZForwardXRight) {
+    ExpectVec(Cross(Vec3::Right(), Vec3::Up()), Vec3::Forward());
+    ExpectVec(AngleAxis(90, Vec3::Up()) * Vec3::Forward(), Vec3::Right());  // a positive yaw turns right
+    ExpectVec(Euler(0, 90, 0) * Vec3::Forward(), Vec3::Right());
+    ExpectVec(Euler(90, 0, 0) * Vec3::Forward(), -Vec3::Up());  // a positive pitch tips the nose down
+    ExpectVec(Euler(0, 0, 90) * Vec3::Up(), -Vec3::Right());
+}
+
+TEST(Math, EulerAnglesRoundTrip) {
+    const Vec3 cases[] = {{10, 20, 30}, {350, 90.5f, 0}, {45, 270, 180}, {0, 0, 0}, {89, 10, 5}};
+    for (Vec3 e : cases) {
+        Quat q = Euler(e);
+        Quat back = Euler(EulerAngles(q));
+        EXPECT_LT(Angle(q, back), 0.05f) << e.x << "," << e.y << "," << e.z;
+    }
+    // Order: roll, then pitch, then yaw, so that yaw is always about world up.
+    ExpectVec(Euler(30, 90, 0) * Vec3::Forward(), AngleAxis(90, Vec3::Up()) * (AngleAxis(30, Vec3::Right()) * Vec3::Forward()));
+}
+
+TEST(Math, LookRotationFacesForwardWithUpInPlane) {
+    Vec3 fwd = Vec3(1, 0, 1).Normalized();
+    Quat q = LookRotation(fwd, Vec3::Up());
+    ExpectVec(q * Vec3::Forward(), fwd);
+    ExpectVec(q * Vec3::Up(), Vec3::Up());
+    ExpectVec(LookRotation(Vec3::Up(), Vec3::Up()) * Vec3::Forward(), Vec3::Up());  // degenerate up still faces forward
+    EXPECT_EQ(LookRotation(Vec3::Zero()), Quat::Identity());
+    ExpectVec(LookRotation(-Vec3::Forward()) * Vec3::Forward(), -Vec3::Forward());
+}
+
+TEST(Math, SlerpAngleAndRotateTowards) {
+    Quat a = Quat::Identity(), b = Euler(0, 90, 0);
+    EXPECT_NEAR(Angle(a, b), 90.0f, 1e-3f);
+    EXPECT_NEAR(Angle(a, Slerp(a, b, 0.5f)), 45.0f, 1e-3f);
+    EXPECT_NEAR(Angle(RotateTowards(a, b, 30), a), 30.0f, 1e-3f);
+    EXPECT_EQ(RotateTowards(a, b, 180), b);
+    EXPECT_NEAR(Angle(Slerp(a, b, 2.0f), b), 0.0f, 1e-3f) << "t is clamped";
+    ExpectVec(FromToRotation(Vec3::Forward(), Vec3::Right()) * Vec3::Forward(), Vec3::Right());
+    ExpectVec(FromToRotation(Vec3::Forward(), -Vec3::Forward()) * Vec3::Forward(), -Vec3::Forward());
+}
+
+TEST(Math, VectorHelpersGuardZeroLengths) {
+    EXPECT_EQ(Vec3(1e-6f, 0, 0).Normalized(), Vec3::Zero());
+    EXPECT_EQ(Vec3(0.00001f, 0, 0).Normalized(), Vec3::Zero()) << "0.00001 or less normalises to zero";
+    EXPECT_EQ(Angle(Vec3::Zero(), Vec3::Up()), 0.0f);
+    EXPECT_NEAR(Angle(Vec3::Right(), Vec3::Up()), 90.0f, 1e-4f);
+    EXPECT_NEAR(SignedAngle(Vec3::Forward(), Vec3::Right(), Vec3::Up()), 90.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(MoveTowards(0.0f, 1.0f, 0.3f), 0.3f);
+    EXPECT_FLOAT_EQ(MoveTowards(0.9f, 1.0f, 0.3f), 1.0f);
+    EXPECT_FLOAT_EQ(DeltaAngle(350, 10), 20.0f);
+    EXPECT_FLOAT_EQ(DeltaAngle(10, 190), 180.0f);
+    ExpectVec(ProjectOnPlane({1, 2, 3}, Vec3::Up()), {1, 0, 3});
+}
+
+TEST(Math, Mat3MatchesQuaternionRotation) {
+    Quat q = Euler(12, 34, 56);
+    Vec3 v{0.3f, -1.2f, 2.5f};
+    ExpectVec(Mat3::FromQuat(q) * v, q * v);
+    Mat3 m = Mat3::FromQuat(q);
+    ExpectVec((m.Transposed() * m) * v, v);
+}
+
+TEST(Random, SeededStreamsRepeatAndRangesIncludeBothEnds) {
+    Random a(42), b(42);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(a.Range(0.0f, 1.0f), b.Range(0.0f, 1.0f));
+    Random r(7);
+    bool lo = false, hi = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = r.RangeInclusive(0, 2);
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, 2);
+        lo |= v == 0;
+        hi |= v == 2;
+        float f = r.Range(-1.0f, 1.0f);
+        ASSERT_GE(f, -1.0f);
+        ASSERT_LE(f, 1.0f);
+    }
+    EXPECT_TRUE(lo && hi);
+}
+
+}  // namespace
+}  // namespace Kestrel::Engine
