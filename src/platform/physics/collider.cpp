@@ -32,6 +32,8 @@ float MaxComponent(Vec3 v) { return std::max({v.x, v.y, v.z}); }
 
 }  // namespace
 
+Collider::Collider() = default;
+
 Collider::~Collider() {
     if (shape_ && shape_->world) shape_->world->impl().RemoveCollider(*this);
 }

@@ -16,6 +16,7 @@ class PhysicsWorld;
 
 class Collider : public Component {
 public:
+    Collider();  // out of line: the shape data is only complete in the physics sources
     ~Collider() override;
 
     bool isTrigger() const { return isTrigger_; }

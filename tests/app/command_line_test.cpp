@@ -1,0 +1,117 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "../support/temp_dir.h"
+
+namespace Kestrel::App {
+namespace {
+
+TEST(CommandLine, AcceptsTheDocumentedForms) {
+    struct Case {
+        std::vector<std::string> args;
+        CommandLine::Command command;
+    };
+    const Case cases[] = {
+        {{}, CommandLine::Command::Play},
+        {{"--headless"}, CommandLine::Command::Headless},
+        {{"--headless", "--frames", "10", "--seed", "7", "--data-dir", "/tmp/x/"}, CommandLine::Command::Headless},
+        {{"--headless", "--test-track", "s.csv", "--start-kmh", "150", "--manual"}, CommandLine::Command::TestTrack},
+        {{"--help"}, CommandLine::Command::Help},
+        {{"--version"}, CommandLine::Command::Version},
+        {{"profile", "show"}, CommandLine::Command::ProfileShow},
+        {{"profile", "show", "--data-dir", "/d"}, CommandLine::Command::ProfileShow},
+    };
+    for (const Case& c : cases) {
+        CommandLine cl;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine(c.args, cl, error)) << error;
+        EXPECT_EQ(cl.command, c.command);
+    }
+    CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"--headless", "--frames", "10", "--seed", "7", "--data-dir", "/tmp/x/"}, cl, error));
+    EXPECT_EQ(cl.frames, 10);
+    EXPECT_EQ(cl.seed, 7u);
+    EXPECT_EQ(cl.dataDir, "/tmp/x") << "the profile path supplies its own separator";
+}
+
+TEST(CommandLine, RejectsMalformedArgumentsWithOneLine) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"}, {"--frames"}, {"--headless", "--frames", "ten"}, {"--headless", "--frames", "-1"},
+        {"--frames", "5"}, {"--seed", "-3"}, {"--seed", "99999999999"}, {"--data-dir", ""},
+        {"--test-track", "s.csv"}, {"--headless", "--start-kmh", "100"}, {"--headless", "--test-track", "s", "--start-kmh", "fast"},
+        {"profile"}, {"profile", "delete"}, {"profile", "show", "--headless"}, {"extra"},
+    };
+    for (const auto& args : bad) {
+        CommandLine cl;
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(args, cl, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+struct ProcessResult {
+    int code;
+    std::string out, err;
+};
+
+ProcessResult Kestrel(const std::string& args) {
+    Testing::TempDir tmp;
+    std::string errFile = tmp.str() + "/err";
+    std::string cmd = std::string(KESTREL_BINARY_DIR) + "/src/kestrel " + args + " 2>" + errFile;
+    ProcessResult r{};
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf;
+    while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream e(errFile);
+    std::stringstream ss;
+    ss << e.rdbuf();
+    r.err = ss.str();
+    return r;
+}
+
+TEST(Executable, BadArgumentsGiveOneLineAndExitCode2) {
+    for (const char* args : {"--nope", "--headless --frames x", "profile show --frames 3"}) {
+        ProcessResult r = Kestrel(args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST(Executable, ProfileShowOnAnEmptyDirectoryPrintsTheDefaultsAndWritesNothing) {
+    Testing::TempDir dir;
+    ProcessResult r = Kestrel("profile show --data-dir " + dir.str());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out,
+              "{\"version\":101,\"mileage\":0,\"steerAngleSetting\":0.5,\"finalDriveRatioSetting\":0.5,"
+              "\"suspensionSetting\":0.5,\"_bodyColor\":\"#AC0000\",\"options\":{\"enableAntiAliasing\":true,"
+              "\"enableShadows\":true,\"enableBGM\":true,\"enableSE\":true,\"sendToLeaderboards\":true,"
+              "\"enableAT\":true,\"useMph\":false,\"subjectiveCamera\":false,\"hideEnv\":false,\"swap\":false,"
+              "\"fog\":true},\"arcadeRecords\":[],\"runFor1MinutesRecords\":[],\"runFor3MinutesRecords\":[],"
+              "\"runFor5MinutesRecords\":[],\"run5kmRecords\":[],\"run10kmRecords\":[],\"run30kmRecords\":[]}\n");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(Executable, HeadlessRunReachesTheTitleAndQuitsCleanly) {
+    Testing::TempDir dir;
+    ProcessResult r = Kestrel("--headless --frames 120 --seed 3 --data-dir " + dir.str() + "/data");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "data")) << "nothing is saved on the title screen";
+}
+
+}  // namespace
+}  // namespace Kestrel::App
