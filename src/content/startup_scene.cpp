@@ -1,6 +1,7 @@
 // The objects that live for the whole run: the application object, the scene loader and the two
 // sound players, each on an object that survives scene loads.
 #include "content/body_paint.h"
+#include "content/layers.h"
 #include "content/scenes.h"
 #include "core/program.h"
 #include "core/scene_loader.h"
@@ -10,6 +11,7 @@ namespace Kestrel::Content {
 
 void BuildStartupScene(Engine::Scene& scene) {
     Engine::Runtime& rt = scene.runtime();
+    SetUpLayers(rt);
     rt.audioMixer().Expose("BGMVolume");
     rt.audioMixer().Expose("SEVolume");
 

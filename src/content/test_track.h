@@ -70,7 +70,8 @@ private:
 };
 
 // Drives `script` on the track in simulated time and writes CSV
-// `t,speed_kmh,gear,rpm,x,y,z,yaw_deg` to `out` every 0.1 s. Frames are 0.02 s long, one physics
+// `t,speed_kmh,gear,rpm,x,y,z,yaw_deg` to `out` every 0.1 s (x and z in metres from the start
+// point, y the height of the car's origin). Frames are 0.02 s long, one physics
 // step each, so inputs, rates and physics stay in lock-step. Before t = 0 the car settles on its
 // wheels for one second. Returns 0.
 int DriveTestTrack(const TestTrackScript& script, const TestTrackOptions& options, std::ostream& out);

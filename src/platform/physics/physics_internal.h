@@ -106,9 +106,10 @@ struct PairFilter : btOverlapFilterCallback {
 };
 
 struct PhysicsWorld::Impl {
-    explicit Impl(Runtime& runtime);
+    Impl(PhysicsWorld& self, Runtime& runtime);
     ~Impl();
 
+    PhysicsWorld& self;
     Runtime& runtime;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -139,6 +140,7 @@ struct PhysicsWorld::Impl {
     std::uint64_t step = 0;
     bool dispatching = false;
 
+    Rigidbody* FindBody(const Collider& c) const;
     std::uint32_t MaskFor(std::uint32_t layerBits) const;
     static std::uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 1u; }
 
@@ -146,7 +148,7 @@ struct PhysicsWorld::Impl {
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
     void AddBody(Rigidbody& b);
-    void RemoveBody(Rigidbody& b);
+    void RemoveBody(Rigidbody& b, bool rehomeColliders);
     void RebuildBody(Rigidbody& b);
     void PlaceOwnObject(Collider& c, bool force);
     void AddOwnObject(Collider& c);

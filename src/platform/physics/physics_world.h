@@ -50,6 +50,10 @@ public:
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius, int layerMask = -1,
                                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
 
+    // Puts static colliders that were moved, and bodies whose transforms were set, where their
+    // objects are now. Every physics step does this first; call it for queries in between.
+    void SyncTransforms();
+
     // Runs before Bullet steps; wheel colliders use it to apply their forces.
     struct StepListener {
         virtual ~StepListener() = default;

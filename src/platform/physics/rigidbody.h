@@ -84,6 +84,10 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    void ApplyMass();
+    void MassFrameChanged();
+    void EnsureMassProperties() const;
+    Vec3 WorldInertiaTimes(Vec3 v) const;
     std::unique_ptr<BodyData> body_;
 };
 

@@ -1,0 +1,350 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/continuous_dynamics_world.h"
+#include "platform/physics/physics_internal.h"
+#include "platform/runtime/game_object.h"
+
+namespace Kestrel::Engine {
+
+// ---------------------------------------------------------------- filter
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        return false;
+    auto* oa = static_cast<const CollisionOwner*>(static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
+    auto* ob = static_cast<const CollisionOwner*>(static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
+    if (!oa || !ob) return false;
+    if (oa->body && oa->body == ob->body) return false;  // a body and its own triggers
+    // Triggers report what moves through them; solid pairs need something the solver can move.
+    if (oa->trigger || ob->trigger) return oa->body || ob->body;
+    return oa->dynamic || ob->dynamic;
+}
+
+// ---------------------------------------------------------------- world
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& s, Runtime& r) : self(s), runtime(r) {
+    world = std::make_unique<ContinuousDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
+    world->setGravity(btVector3(0, -9.81f, 0));
+    // Static geometry's bounds are refreshed when it moves (PlaceOwnObject), not every step.
+    world->setForceUpdateAllAabbs(false);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    for (auto& row : matrix) row = ~0u;
+}
+
+PhysicsWorld::Impl::~Impl() {
+    // Components may outlive the world (a runtime torn down in an unusual order): let go of them.
+    for (Rigidbody* b : std::vector<Rigidbody*>(bodies)) RemoveBody(*b, false);
+    for (Collider* c : std::vector<Collider*>(colliders)) RemoveCollider(*c);
+}
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::make_unique<Impl>(*this, runtime)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Of(Runtime& runtime) {
+    if (auto* w = runtime.FindService<PhysicsWorld>()) return *w;
+    return runtime.AddService(std::make_unique<PhysicsWorld>(runtime));
+}
+
+Vec3 PhysicsWorld::gravity() const { return FromBt(impl_->world->getGravity()); }
+void PhysicsWorld::set_gravity(Vec3 g) {
+    impl_->world->setGravity(ToBt(g));  // every body that uses gravity, but not kinematic ones
+    for (Rigidbody* b : impl_->bodies) b->bodyData()->body->activate();
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) throw std::out_of_range("layer index must be 0..31");
+    auto set = [&](int x, int y) {
+        if (ignore)
+            impl_->matrix[x] &= ~(1u << y);
+        else
+            impl_->matrix[x] |= 1u << y;
+    };
+    set(a, b);
+    set(b, a);
+    impl_->filtersDirty = true;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+    return !(impl_->matrix[a] & (1u << b));
+}
+
+void PhysicsWorld::AddStepListener(StepListener* l) {
+    if (l && std::find(impl_->listeners.begin(), impl_->listeners.end(), l) == impl_->listeners.end())
+        impl_->listeners.push_back(l);
+}
+void PhysicsWorld::RemoveStepListener(StepListener* l) { std::erase(impl_->listeners, l); }
+
+void PhysicsWorld::SyncTransforms() { impl_->Sync(impl_->stepTime); }
+
+void PhysicsWorld::ObjectDestroyed(GameObject&) {
+    // Nothing left to do: a collider or body leaves the world in OnDisable, which the runtime
+    // calls on every component of an object before it tears the object down.
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    if (!(dt > 0)) return;
+    Impl& m = *impl_;
+    m.Sync(dt);
+    // Listeners may remove themselves or others while being called.
+    auto listeners = m.listeners;
+    for (StepListener* l : listeners)
+        if (std::find(m.listeners.begin(), m.listeners.end(), l) != m.listeners.end()) l->BeforeStep(dt);
+    for (Rigidbody* b : m.bodies) {
+        Rigidbody::BodyData& d = *b->bodyData();
+        btRigidBody& body = *d.body;
+        if (!d.kinematic) {
+            btVector3 w = body.getAngularVelocity();
+            if (w.length() > d.maxAngularVelocity) body.setAngularVelocity(w * (d.maxAngularVelocity / w.length()));
+        }
+        d.preStepLinear = body.getLinearVelocity();
+        d.preStepAngular = body.getAngularVelocity();
+        d.preStepCenter = body.getCenterOfMassPosition();
+    }
+    m.world->stepSimulation(dt, 0);
+    m.WriteBack();
+    m.ReportContacts();
+}
+
+// ---------------------------------------------------------------- registration
+
+std::uint32_t PhysicsWorld::Impl::MaskFor(std::uint32_t layerBits) const {
+    std::uint32_t mask = 0;
+    for (int l = 0; l < 32; ++l)
+        if (layerBits & (1u << l)) mask |= matrix[l];
+    return mask;
+}
+
+Rigidbody* PhysicsWorld::Impl::FindBody(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->bodyData()->world == &self) return rb;
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::AddCollider(Collider& c) {
+    if (c.shape_ && c.shape_->world) return;
+    c.EnsureShape();
+    Collider::ShapeData& s = *c.shape_;
+    s.world = &self;
+    s.body = FindBody(c);
+    if (s.body) {
+        s.body->body_->colliders.push_back(&c);
+        if (!c.isTrigger()) {
+            RebuildBody(*s.body);
+            return;
+        }
+    }
+    colliders.push_back(&c);
+    AddOwnObject(c);
+}
+
+void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
+    if (!c.shape_ || !c.shape_->world) return;
+    Collider::ShapeData& s = *c.shape_;
+    ForgetPairs(&c);
+    RemoveOwnObject(c);
+    std::erase(colliders, &c);
+    Rigidbody* body = s.body;
+    s.world = nullptr;
+    s.body = nullptr;
+    if (body) {
+        Rigidbody::BodyData& d = *body->body_;
+        std::erase(d.colliders, &c);
+        if (std::find(d.owner.children.begin(), d.owner.children.end(), &c) != d.owner.children.end()) RebuildBody(*body);
+    }
+}
+
+void PhysicsWorld::Impl::AddOwnObject(Collider& c) {
+    Collider::ShapeData& s = *c.shape_;
+    if (!s.shape || s.inWorld) return;
+    if (!s.object) s.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *s.object;
+    o.setCollisionShape(s.shape.get());
+    s.owner = CollisionOwner{};
+    s.owner.collider = &c;
+    s.owner.body = s.body;
+    s.owner.trigger = c.isTrigger();
+    o.setUserPointer(&s.owner);
+    int flags = c.isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+    if (s.body) {
+        // A trigger riding on a body follows its transform every step.
+        o.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        o.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        o.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+        o.forceActivationState(ISLAND_SLEEPING);
+    }
+    s.placedLayer = c.gameObject().layer;
+    s.placedPosition = c.transform().TransformPoint(c.center());
+    s.placedRotation = c.transform().rotation();
+    o.setWorldTransform(ToBt(s.placedPosition, s.placedRotation));
+    o.setInterpolationWorldTransform(o.getWorldTransform());
+    std::uint32_t bits = LayerBit(s.placedLayer);
+    world->addCollisionObject(&o, static_cast<int>(bits), static_cast<int>(MaskFor(bits)));
+    s.inWorld = true;
+}
+
+void PhysicsWorld::Impl::RemoveOwnObject(Collider& c) {
+    Collider::ShapeData& s = *c.shape_;
+    if (!s.inWorld) return;
+    world->removeCollisionObject(s.object.get());
+    s.inWorld = false;
+}
+
+void PhysicsWorld::Impl::PlaceOwnObject(Collider& c, bool force) {
+    Collider::ShapeData& s = *c.shape_;
+    if (!s.inWorld) return;
+    if (c.gameObject().layer != s.placedLayer) {
+        RemoveOwnObject(c);
+        AddOwnObject(c);
+        return;
+    }
+    Vec3 p = c.transform().TransformPoint(c.center());
+    Quat r = c.transform().rotation();
+    if (!force && p == s.placedPosition && r == s.placedRotation) return;
+    s.placedPosition = p;
+    s.placedRotation = r;
+    s.object->setWorldTransform(ToBt(p, r));
+    if (!s.body) world->updateSingleAabb(s.object.get());
+}
+
+void PhysicsWorld::Impl::AddBody(Rigidbody& b) {
+    Rigidbody::BodyData& d = *b.body_;
+    if (d.world) return;
+    d.world = &self;
+    bodies.push_back(&b);
+    // Colliders already in the world that now belong to this body move over to it.
+    for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>()) {
+        if (!c->shape_ || !c->shape_->world || c->shape_->body == &b || FindBody(*c) != &b) continue;
+        RemoveCollider(*c);
+        c->shape_->world = &self;
+        c->shape_->body = &b;
+        d.colliders.push_back(c);
+        if (c->isTrigger()) {
+            colliders.push_back(c);
+            AddOwnObject(*c);
+        }
+    }
+    RebuildBody(b);
+}
+
+void PhysicsWorld::Impl::RemoveBody(Rigidbody& b, bool rehome) {
+    Rigidbody::BodyData& d = *b.body_;
+    if (!d.world) return;
+    RemoveBodyObject(b);
+    std::erase(bodies, &b);
+    d.world = nullptr;
+    std::vector<Collider*> own = std::move(d.colliders);
+    d.colliders.clear();
+    d.owner.children.clear();
+    d.body->setCollisionShape(&d.emptyShape);
+    d.compound.reset();
+    d.shapeDirty = true;
+    for (Collider* c : own) {
+        ForgetPairs(c);
+        RemoveOwnObject(*c);
+        std::erase(colliders, c);
+        c->shape_->world = nullptr;
+        c->shape_->body = nullptr;
+    }
+    // What stays enabled becomes static geometry (or joins a body further up).
+    if (rehome)
+        for (Collider* c : own)
+            if (!c->IsDestroying() && c->isActiveAndEnabled()) AddCollider(*c);
+}
+
+void PhysicsWorld::Impl::AddBodyObject(Rigidbody& b) {
+    Rigidbody::BodyData& d = *b.body_;
+    if (d.body->isInWorld()) return;
+    std::uint32_t bits = 0;
+    for (int layer : d.childLayers) bits |= LayerBit(layer);
+    if (!bits) bits = LayerBit(b.gameObject().layer);
+    world->addRigidBody(d.body.get(), static_cast<int>(bits), static_cast<int>(MaskFor(bits)));
+    if (!d.useGravity || d.kinematic) d.body->setGravity(btVector3(0, 0, 0));
+    d.inWorld = true;
+}
+
+void PhysicsWorld::Impl::RemoveBodyObject(Rigidbody& b) {
+    Rigidbody::BodyData& d = *b.body_;
+    if (d.body->isInWorld()) world->removeRigidBody(d.body.get());
+    d.inWorld = false;
+}
+
+void PhysicsWorld::Impl::ForgetPairs(const Collider* c) {
+    std::erase_if(touching, [c](const auto& e) { return e.first.a == c || e.first.b == c; });
+}
+
+void PhysicsWorld::Impl::RefreshFilters() {
+    filtersDirty = false;
+    // New masks only take effect on new pairs: take everything out and put it back.
+    for (Rigidbody* b : bodies)
+        if (b->body_->body->isInWorld()) {
+            RemoveBodyObject(*b);
+            AddBodyObject(*b);
+        }
+    for (Collider* c : colliders)
+        if (c->shape_->inWorld) {
+            RemoveOwnObject(*c);
+            AddOwnObject(*c);
+        }
+}
+
+// ---------------------------------------------------------------- per step
+
+void PhysicsWorld::Impl::Sync(float dt) {
+    stepTime = dt;
+    if (filtersDirty) RefreshFilters();
+    for (std::size_t i = 0; i < colliders.size(); ++i) PlaceOwnObject(*colliders[i], false);
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        Rigidbody& b = *bodies[i];
+        Rigidbody::BodyData& d = *b.body_;
+        bool layersChanged = d.shapeDirty;
+        for (std::size_t k = 0; k < d.owner.children.size() && !layersChanged; ++k)
+            layersChanged = d.owner.children[k]->gameObject().layer != d.childLayers[k];
+        if (layersChanged) RebuildBody(b);
+        btRigidBody& body = *d.body;
+        if (d.dampingStep != dt) {
+            // Drag per second as v' = v / (1 + drag * dt) each step, in Bullet's per-step form.
+            auto perStep = [dt](float drag) { return 1 - std::pow(1 + drag * dt, -1 / dt); };
+            body.setDamping(std::clamp(perStep(d.drag), 0.0f, 1.0f), std::clamp(perStep(d.angularDrag), 0.0f, 1.0f));
+            d.dampingStep = dt;
+        }
+        Vec3 p = b.transform().position();
+        Quat r = b.transform().rotation();
+        bool moved = d.hasMovePosition || d.hasMoveRotation || p != d.knownPosition || r != d.knownRotation;
+        if (!moved) continue;
+        if (d.hasMovePosition) p = d.movePosition;
+        if (d.hasMoveRotation) r = d.moveRotation;
+        if (d.hasMovePosition || d.hasMoveRotation) b.transform().SetPositionAndRotation(p, r);
+        d.hasMovePosition = d.hasMoveRotation = false;
+        body.setWorldTransform(BodyPoseFor(d, p, r));
+        // A kinematic body gets its velocity from the move; a dynamic one is teleported.
+        if (!d.kinematic) {
+            body.setInterpolationWorldTransform(body.getWorldTransform());
+            body.activate(true);
+        }
+        d.knownPosition = b.transform().position();
+        d.knownRotation = b.transform().rotation();
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    for (Rigidbody* b : bodies) {
+        Rigidbody::BodyData& d = *b->body_;
+        btRigidBody& body = *d.body;
+        if (d.kinematic || !body.isActive()) continue;
+        btVector3 w = body.getAngularVelocity();
+        if (w.length() > d.maxAngularVelocity) body.setAngularVelocity(w * (d.maxAngularVelocity / w.length()));
+        Vec3 p;
+        Quat r;
+        ObjectPoseOf(d, p, r);
+        b->transform().SetPositionAndRotation(p, r);
+        d.knownPosition = b->transform().position();
+        d.knownRotation = b->transform().rotation();
+    }
+}
+
+}  // namespace Kestrel::Engine
