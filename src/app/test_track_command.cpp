@@ -1,12 +1,12 @@
 #include <iostream>
 
 #include "app/command_line.h"
+#include "content/test_track.h"
 
 namespace Kestrel::App {
 
-int RunTestTrackCommand(const CommandLine&) {
-    std::cerr << "kestrel: the test track is not built yet\n";
-    return 2;
+int RunTestTrackCommand(const CommandLine& cl) {
+    return Content::RunTestTrack(cl.testTrackScript, cl.startKmh, cl.manual, std::cout, std::cerr);
 }
 
 }  // namespace Kestrel::App

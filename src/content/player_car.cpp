@@ -24,13 +24,13 @@ using namespace Corvid::Vehicle;
 namespace {
 
 // ---- the car's numbers
-constexpr float kMass = 1400.0f;         // kg
+constexpr float kMass = 1250.0f;         // kg
 constexpr float kDrag = 0.02f;           // 1/s of linear damping; with the engine's curve it sets
                                          // a top speed near 390 km/h
 constexpr float kAngularDrag = 0.05f;    // 1/s
 constexpr float kTrack = 1.6f;           // m between left and right wheels
 constexpr float kWheelbase = 2.6f;       // m between the axles
-constexpr float kWheelRadius = 0.33f;    // m
+constexpr float kWheelRadius = 0.32f;    // m
 constexpr float kMountHeight = 0.39f;    // m above the body origin: wheels at rest carry the car
                                          // with its origin on the ground
 constexpr float kSuspensionTravel = 0.2f;  // m

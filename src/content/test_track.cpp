@@ -18,8 +18,10 @@ using Engine::Vec3;
 
 namespace {
 
-constexpr float kGroundSize = 12000.0f;   // m square: a 60 s top-speed run is about 5 km
-constexpr float kGroundThickness = 4.0f;  // m; thick, so nothing falls through at speed
+constexpr float kGroundSize = 12000.0f;  // m square: a 60 s top-speed run is about 5 km
+// The ground is a flat triangle grid rather than one box: ray tests against a convex shape this
+// large lose their precision, and the wheels stand on rays.
+constexpr int kGroundCells = 24;         // per side, 500 m each
 constexpr int kFramesPerRow = 5;          // 0.1 s of output per line at 0.02 s frames
 
 void AddStaticBox(Engine::Scene& scene, const char* name, int layer, Vec3 center, Vec3 size) {
@@ -31,9 +33,25 @@ void AddStaticBox(Engine::Scene& scene, const char* name, int layer, Vec3 center
 
 }  // namespace
 
+std::shared_ptr<const Engine::MeshCollider::Mesh> GroundMesh() {
+    auto mesh = std::make_shared<Engine::MeshCollider::Mesh>();
+    const float cell = kGroundSize / kGroundCells;
+    for (int j = 0; j <= kGroundCells; ++j)
+        for (int i = 0; i <= kGroundCells; ++i)
+            mesh->vertices.push_back({-0.5f * kGroundSize + i * cell, 0, -0.5f * kGroundSize + j * cell});
+    for (int j = 0; j < kGroundCells; ++j)
+        for (int i = 0; i < kGroundCells; ++i) {
+            const int a = j * (kGroundCells + 1) + i, b = a + 1, c = a + kGroundCells + 1, d = c + 1;
+            // Wound so that the faces look up.
+            mesh->indices.insert(mesh->indices.end(), {a, c, b, b, c, d});
+        }
+    return mesh;
+}
+
 void BuildTestTrack(Engine::Scene& scene) {
-    AddStaticBox(scene, "Ground", kRoadLayer, {0, -0.5f * kGroundThickness, 0},
-                 {kGroundSize, kGroundThickness, kGroundSize});
+    Engine::GameObject& ground = scene.CreateObject("Ground");
+    ground.layer = kRoadLayer;
+    ground.AddComponent<Engine::MeshCollider>().set_mesh(GroundMesh());
     AddStaticBox(scene, "Wall", kRoadRailLayer, {kWallX, 1.0f, 0}, {2.0f, 2.0f, kGroundSize});
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/game_manager.h"
 #include "core/program.h"
 #include "core/scene_loader.h"
@@ -132,6 +134,15 @@ TEST(SceneFlow, StartingAGameAndRetryingReloadEverythingAndKeepTheMode) {
     SceneLoader::loader()->LoadTitle();
     ASSERT_TRUE(f.RunUntilActive("Title"));
     EXPECT_NE(Program::global(), nullptr);
+}
+
+TEST(SceneFlow, PausingOrQuittingOnTheTitleWritesNothing) {
+    Flow f;
+    f.Boot();
+    ASSERT_TRUE(f.RunUntilActive("Title"));
+    f.rt.NotifyPause(true);
+    f.rt.NotifyQuit();
+    EXPECT_TRUE(std::filesystem::is_empty(f.dir.path())) << "no session exists on the title screen";
 }
 
 TEST(SceneFlow, ASecondSceneLoaderIsRefused) {

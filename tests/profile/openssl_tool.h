@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
 // `command` with `input` on standard input; its standard output.
 inline Bytes RunTool(const std::string& command, const Bytes& input) {
     static int counter = 0;
-    const auto dir = std::filesystem::path(testing::TempDir()) / "kestrel_openssl_tool";
+    const auto dir = std::filesystem::path(testing::TempDir()) / ("kestrel_openssl_tool_" + std::to_string(::getpid()));  // ctest runs cases in parallel
     std::filesystem::create_directories(dir);
     const auto in = dir / ("in" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     WriteBytes(in, input);

@@ -142,6 +142,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     const btTransform pose = BodyPoseFor(d, bodyPos, bodyRot);
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
+    body.updateInertiaTensor();  // the world tensor follows the new axes
     d.knownPosition = bodyPos;
     d.knownRotation = bodyRot;
     d.shapeDirty = false;

@@ -11,12 +11,12 @@
 
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/continuous_dynamics_world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
 namespace Kestrel::Engine {
 
-class ContinuousDynamicsWorld;
 
 // What a Bullet collision object stands for (its user pointer).
 struct CollisionOwner {

@@ -321,6 +321,7 @@ void PhysicsWorld::Impl::Sync(float dt) {
         if (d.hasMovePosition || d.hasMoveRotation) b.transform().SetPositionAndRotation(p, r);
         d.hasMovePosition = d.hasMoveRotation = false;
         body.setWorldTransform(BodyPoseFor(d, p, r));
+        body.updateInertiaTensor();
         // A kinematic body gets its velocity from the move; a dynamic one is teleported.
         if (!d.kinematic) {
             body.setInterpolationWorldTransform(body.getWorldTransform());

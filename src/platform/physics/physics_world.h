@@ -49,6 +49,12 @@ public:
                     int layerMask = -1, QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius, int layerMask = -1,
                                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
+    // Every collider along the ray or sweep (its first hit each), nearest first.
+    std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask = -1,
+                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
+    std::vector<RaycastHit> SphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                          int layerMask = -1,
+                                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
 
     // Puts static colliders that were moved, and bodies whose transforms were set, where their
     // objects are now. Every physics step does this first; call it for queries in between.
@@ -70,6 +76,10 @@ public:
     Impl& impl() const { return *impl_; }
 
 private:
+    std::vector<RaycastHit> CastRay(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
+                                    QueryTriggerInteraction triggers, bool all) const;
+    std::vector<RaycastHit> CastSphere(Vec3 origin, float radius, Vec3 direction, float maxDistance, int layerMask,
+                                       QueryTriggerInteraction triggers, bool all) const;
     Runtime& runtime_;
     std::unique_ptr<Impl> impl_;
 };

@@ -151,7 +151,10 @@ void WheelCollider::BeforeStep(float dt) {
     Vec3 groundVelocity;
     Rigidbody* other = ray.rigidbody;
     if (other && other != body) groundVelocity = other->GetPointVelocity(ray.point);
-    const float compressionSpeed = -Dot(body->GetPointVelocity(mount) - groundVelocity, up);
+    // Rate of change of the ray's length: only motion toward the ground counts, so a slightly
+    // pitched body at speed does not feel its forward speed as compression.
+    const float alongNormal = std::max(Dot(up, ray.normal), 0.1f);
+    const float compressionSpeed = -Dot(body->GetPointVelocity(mount) - groundVelocity, ray.normal) / alongNormal;
     const int wheels = CountWheels(*body);
     const float weight = body->mass() * world_->gravity().Length() / static_cast<float>(wheels);
     const JointSpring& s = suspensionSpring;
@@ -221,7 +224,9 @@ void WheelCollider::BeforeStep(float dt) {
 
     // ---- apply
     const Vec3 at = ray.point + up * forceAppPointDistance;
-    const Vec3 total = up * fz + fwd * fxMean + side * fyMean;
+    // The spring pushes along the ground normal, not the body's tilted up: a pitched body on flat
+    // ground would otherwise roll itself along.
+    const Vec3 total = n * fz + fwd * fxMean + side * fyMean;
     body->AddForceAtPosition(total, at);
     if (other && other != body && !other->isKinematic()) other->AddForceAtPosition(-total, ray.point);
 

@@ -7,11 +7,11 @@
 //
 // Suspension (N). A ray from M along -up over suspensionDistance + radius finds the ground at
 // distance d. Compression x = clamp(suspensionDistance + radius - d, 0, suspensionDistance) (m),
-// compression speed v_x = -dot(v_body(M) - v_ground, up) (m/s).
+// compression speed v_x = -dot(v_body(M) - v_ground, n) / dot(up, n) (m/s), n the ground normal.
 //   F_susp = max(0, W + spring * (x - targetPosition * suspensionDistance) + damper * v_x)
 // W = body mass * |g| / wheel count is the static share of weight, so a car on its wheels rests at
 // targetPosition of the travel; spring in N/m, damper in N*s/m. Past full compression a bump stop
-// ten times as stiff takes over.
+// ten times as stiff takes over. The force acts along the ground normal.
 //
 // Tyre (N). With contact-patch velocity (v_long, v_lat) relative to the ground, wheel spin w
 // (rad/s) and V = max(|v_long|, kLowSpeed):

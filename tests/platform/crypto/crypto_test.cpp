@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <random>
 #include <string>
@@ -46,7 +47,7 @@ Bytes RandomBytes(std::size_t n, unsigned seed) {
 
 // Runs `command` with `input` on its standard input and returns its standard output.
 Bytes RunTool(const std::string& command, const Bytes& input) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "kestrel_crypto_tool";
+    const auto dir = std::filesystem::path(testing::TempDir()) / ("kestrel_crypto_tool_" + std::to_string(::getpid()));  // ctest runs cases in parallel
     std::filesystem::create_directories(dir);
     const auto in = dir / "in.bin";
     std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(input.data()),

@@ -1,0 +1,171 @@
+// Contact and trigger callbacks of a physics step: gathered from Bullet's manifolds first, then
+// delivered, so that whatever the callbacks do (destroy, disable, move) never touches a manifold
+// being read.
+#include <exception>
+#include <string>
+#include <unordered_map>
+
+#include "platform/physics/collision.h"
+#include "platform/physics/continuous_dynamics_world.h"
+#include "platform/physics/physics_internal.h"
+#include "platform/runtime/game_object.h"
+
+namespace Kestrel::Engine {
+
+namespace {
+
+struct PairEvent {
+    Collider* a;  // manifold's first side
+    Collider* b;
+    bool trigger;
+    bool begin = false;
+    Collision onA;  // what A is told
+};
+
+Vec3 PreStepVelocity(const Rigidbody* rb, Vec3 point) {
+    if (!rb) return {};
+    const Rigidbody::BodyData& d = *rb->bodyData();
+    return FromBt(d.preStepLinear + d.preStepAngular.cross(ToBt(point) - d.preStepCenter));
+}
+
+// A's view, mirrored for B.
+Collision Mirror(const Collision& onA, Collider* a) {
+    Collision onB;
+    onB.collider = a;
+    onB.rigidbody = a->attachedRigidbody();
+    onB.gameObject = &a->gameObject();
+    onB.impulse = -onA.impulse;
+    onB.relativeVelocity = -onA.relativeVelocity;
+    onB.contacts.reserve(onA.contacts.size());
+    for (ContactPoint p : onA.contacts) {
+        p.normal = -p.normal;
+        std::swap(p.thisCollider, p.otherCollider);
+        onB.contacts.push_back(p);
+    }
+    return onB;
+}
+
+bool Usable(const Ref<Collider>& c) {
+    Collider* p = c.get();
+    return p && !p->IsDestroying() && p->shapeData() && p->shapeData()->world;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::ReportContacts() {
+    ++step;
+    std::vector<PairEvent> events;
+    std::unordered_map<PairKey, std::size_t, PairHash> index;
+
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int n = m->getNumContacts();
+        if (n == 0) continue;
+        auto* oa = static_cast<const CollisionOwner*>(m->getBody0()->getUserPointer());
+        auto* ob = static_cast<const CollisionOwner*>(m->getBody1()->getUserPointer());
+        if (!oa || !ob) continue;
+        const bool speculative = world->IsSpeculative(m);
+        for (int k = 0; k < n; ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            if (speculative && p.getAppliedImpulse() <= 0) continue;  // a sweep hit the solver never needed
+            Collider* ca = oa->ColliderAt(p.m_index0);
+            Collider* cb = ob->ColliderAt(p.m_index1);
+            if (!ca || !cb || ca == cb) continue;
+            PairKey key = ca < cb ? PairKey{ca, cb} : PairKey{cb, ca};
+            auto [it, fresh] = index.try_emplace(key, events.size());
+            if (fresh) {
+                PairEvent e{ca, cb, oa->trigger || ob->trigger};
+                e.onA.collider = cb;
+                e.onA.rigidbody = ob->body;
+                e.onA.gameObject = &cb->gameObject();
+                events.push_back(std::move(e));
+            }
+            PairEvent& e = events[it->second];
+            if (e.trigger) continue;
+            // Bullet's normal points from B to A; the event keeps A's orientation.
+            const bool flipped = e.a != ca;
+            Vec3 normal = FromBt(p.m_normalWorldOnB) * (flipped ? -1.0f : 1.0f);
+            ContactPoint cp;
+            cp.point = FromBt((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f);
+            cp.normal = normal;
+            cp.separation = p.getDistance();
+            cp.impulse = p.getAppliedImpulse();
+            cp.thisCollider = e.a;
+            cp.otherCollider = e.b;
+            e.onA.impulse += normal * cp.impulse;
+            e.onA.contacts.push_back(cp);
+        }
+    }
+
+    // Begin or stay, and forget the pairs that ended.
+    for (PairEvent& e : events) {
+        PairKey key = e.a < e.b ? PairKey{e.a, e.b} : PairKey{e.b, e.a};
+        auto it = touching.find(key);
+        e.begin = it == touching.end() || it->second + 1 != step;
+        touching[key] = step;
+        if (e.trigger || e.onA.contacts.empty()) continue;
+        Vec3 mean;
+        for (const ContactPoint& cp : e.onA.contacts) mean += cp.point;
+        mean = mean / static_cast<float>(e.onA.contacts.size());
+        e.onA.relativeVelocity = PreStepVelocity(e.onA.rigidbody, mean) - PreStepVelocity(e.a->attachedRigidbody(), mean);
+    }
+    std::erase_if(touching, [this](const auto& t) { return t.second != step; });
+
+    // Delivery. Each receiver is checked just before its call: earlier callbacks may have
+    // destroyed or disabled it, or the colliders of the pair.
+    struct Delivery {
+        Ref<Collider> self, other;
+        bool trigger, begin;
+        Collision collision;
+    };
+    std::vector<Delivery> deliveries;
+    deliveries.reserve(events.size() * 2);
+    for (PairEvent& e : events) {
+        if (e.trigger) {
+            deliveries.push_back({e.a, e.b, true, e.begin, {}});
+            deliveries.push_back({e.b, e.a, true, e.begin, {}});
+        } else {
+            Collision onB = Mirror(e.onA, e.a);
+            deliveries.push_back({e.a, e.b, false, e.begin, std::move(e.onA)});
+            deliveries.push_back({e.b, e.a, false, e.begin, std::move(onB)});
+        }
+    }
+
+    auto deliverTo = [this](GameObject& object, Delivery& d) {
+        const auto& list = object.components();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (!Usable(d.self) || !Usable(d.other)) return;
+            Component* c = list[i].get();
+            if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+            try {
+                if (d.trigger) {
+                    if (d.begin)
+                        c->OnTriggerBegin(*d.other.get());
+                    else
+                        c->OnTriggerStay(*d.other.get());
+                } else if (d.begin) {
+                    c->OnContactBegin(d.collision);
+                } else {
+                    c->OnContactStay(d.collision);
+                }
+            } catch (const std::exception& ex) {
+                runtime.ReportError(std::string(d.trigger ? "trigger" : "contact") + " callback of " + object.name + ": " + ex.what());
+            }
+        }
+    };
+    dispatching = true;
+    for (Delivery& d : deliveries) {
+        if (!Usable(d.self) || !Usable(d.other)) continue;
+        Collider* self = d.self.get();
+        Ref<GameObject> colliderObject(&self->gameObject());
+        Rigidbody* rb = self->attachedRigidbody();
+        Ref<GameObject> bodyObject(rb ? &rb->gameObject() : nullptr);
+        if (bodyObject) deliverTo(*bodyObject, d);
+        if (colliderObject && colliderObject.get() != bodyObject.get() && !colliderObject->IsDestroying())
+            deliverTo(*colliderObject, d);
+    }
+    dispatching = false;
+}
+
+}  // namespace Kestrel::Engine
