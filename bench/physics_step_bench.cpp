@@ -21,14 +21,14 @@ constexpr int kPieces = 4;
 constexpr float kPieceLength = 300, kRoadWidth = 15;  // four lanes and shoulders
 constexpr float kLoop = kPieces * kPieceLength - 100;  // cars are put back to the start here
 
-// A road piece's surface: a grid of 4 by 50 quads, 400 triangles, gently undulating.
+// A road piece's surface: a grid of 4 by 25 quads (one per lane, 12 m long), 200 triangles.
 std::shared_ptr<MeshCollider::Mesh> RoadMesh() {
     auto mesh = std::make_shared<MeshCollider::Mesh>();
-    const int across = 4, along = 50;
+    const int across = 4, along = 25;
     for (int j = 0; j <= along; ++j)
         for (int i = 0; i <= across; ++i) {
             float z = kPieceLength * j / along, x = -kRoadWidth / 2 + kRoadWidth * i / across;
-            mesh->vertices.push_back({x, 0.05f * static_cast<float>((i + j) % 2), z});
+            mesh->vertices.push_back({x, 0, z});
         }
     for (int j = 0; j < along; ++j)
         for (int i = 0; i < across; ++i) {

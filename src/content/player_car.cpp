@@ -26,7 +26,7 @@ namespace {
 // ---- the car's numbers
 constexpr float kMass = 1250.0f;         // kg
 constexpr float kDrag = 0.02f;           // 1/s of linear damping; with the engine's curve it sets
-                                         // a top speed near 390 km/h
+                                         // a top speed near 370 km/h after a minute
 constexpr float kAngularDrag = 0.05f;    // 1/s
 constexpr float kTrack = 1.6f;           // m between left and right wheels
 constexpr float kWheelbase = 2.6f;       // m between the axles

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
 
 #include "content/layers.h"
@@ -23,6 +24,7 @@ constexpr float kGroundSize = 12000.0f;  // m square: a 60 s top-speed run is ab
 // large lose their precision, and the wheels stand on rays.
 constexpr int kGroundCells = 24;         // per side, 500 m each
 constexpr int kFramesPerRow = 5;          // 0.1 s of output per line at 0.02 s frames
+constexpr int kRollInFrames = 10;         // 0.2 s: a gear change and a few steps in gear
 
 void AddStaticBox(Engine::Scene& scene, const char* name, int layer, Vec3 center, Vec3 size) {
     Engine::GameObject& o = scene.CreateObject(name);
@@ -71,13 +73,18 @@ TestTrackRun::TestTrackRun(const TestTrackOptions& options) : runtime_(std::make
     // A frame of no time runs the start hooks: first gear is engaged and the car is configured.
     rt.Frame(0.0f);
     const int settleFrames = static_cast<int>(std::lround(options.settleSeconds / kTestTrackFrameTime));
-    for (int i = 0; i < settleFrames; ++i) rt.Frame(kTestTrackFrameTime);
-
-    if (options.startKmh) {
-        // As the session starts a drive: second gear, rolling.
-        controller_->Shift(2);
-        body_->set_velocity(car_->transform().forward() * (*options.startKmh / 3.6f));
+    // A rolling start is set up this long before t = 0, as the session does before its count-down:
+    // second gear is engaged and the wheels and the engine speed follow the road speed by t = 0.
+    const int rollFrames = options.startKmh ? std::min(kRollInFrames, settleFrames) : 0;
+    const Vec3 rolling = car_->transform().forward() * (options.startKmh.value_or(0) / 3.6f);
+    for (int i = 0; i < settleFrames; ++i) {
+        if (i == settleFrames - rollFrames) {
+            controller_->Shift(2);
+            body_->set_velocity(rolling);
+        }
+        rt.Frame(kTestTrackFrameTime);
     }
+    if (options.startKmh) body_->set_velocity(rolling);
     if (!options.manual) car_->GetComponent<AutomaticTransmission>()->set_enabled(true);
 }
 

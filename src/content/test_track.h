@@ -73,7 +73,9 @@ private:
 // `t,speed_kmh,gear,rpm,x,y,z,yaw_deg` to `out` every 0.1 s (x and z in metres from the start
 // point, y the height of the car's origin). Frames are 0.02 s long, one physics
 // step each, so inputs, rates and physics stay in lock-step. Before t = 0 the car settles on its
-// wheels for one second. Returns 0.
+// wheels for one second; a rolling start is set up in its last 0.2 s, so that at t = 0 second gear
+// is engaged, the engine speed follows the wheels and the car rolls at exactly the start speed.
+// Returns 0.
 int DriveTestTrack(const TestTrackScript& script, const TestTrackOptions& options, std::ostream& out);
 
 // The command: reads and checks the script file. A bad script or start speed gets one line on

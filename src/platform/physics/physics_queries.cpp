@@ -42,45 +42,120 @@ bool PrepareCast(Vec3 origin, Vec3& direction, float& maxDistance) {
     return true;
 }
 
+// Where the segment from `from` to `to` enters a box object, as a fraction of the segment, with the
+// entry face's normal; false when it misses or starts inside. Bullet casts rays at convex shapes
+// with an iterative convex cast whose tolerance grows with the shape: centimetres off on a road-
+// sized box, and a miss on a ground box kilometres wide. The slab test is exact at any size.
+bool RayIntoBox(const btCollisionObject& o, const btVector3& from, const btVector3& to, float& fraction, btVector3& normal) {
+    const btTransform& xf = o.getWorldTransform();
+    btVector3 half = static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithMargin();
+    btVector3 a = xf.invXform(from), d = xf.invXform(to) - a;
+    float enter = 0, leave = 1;
+    int axis = -1;
+    float sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (a[i] < -half[i] || a[i] > half[i]) return false;
+            continue;
+        }
+        float t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+        float s = -1;  // entering through the face on the negative side
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+            sign = s;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;  // starts inside: a ray reports what it runs into
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    fraction = enter;
+    normal = xf.getBasis() * n;
+    return true;
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
     bool all = false;
-    std::vector<std::pair<float, RaycastHit>> hits;  // by fraction
+    mutable std::vector<std::pair<float, RaycastHit>> hits;  // by fraction
     btVector3 from, to;
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!filter.Object(proxy)) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        // Boxes are answered here, exactly, and not handed to Bullet's cast.
+        float fraction;
+        btVector3 n;
+        if (RayIntoBox(*o, from, to, fraction, n)) const_cast<RayCallback*>(this)->Add(o, -1, fraction, n);
+        return false;
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = filter.Part(r.m_collisionObject, index);
-        if (!c) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return Add(r.m_collisionObject, index, r.m_hitFraction, n);
+    }
+
+    btScalar Add(const btCollisionObject* object, int index, float fraction, const btVector3& n) {
+        Collider* c = filter.Part(object, index);
+        if (!c) return m_closestHitFraction;
         RaycastHit hit;
-        hit.point = FromBt(from.lerp(to, r.m_hitFraction));
+        hit.point = FromBt(from.lerp(to, fraction));
         hit.normal = FromBt(n.normalized());
         hit.collider = c;
         hit.rigidbody = c->attachedRigidbody();
         if (all) {
             auto same = std::find_if(hits.begin(), hits.end(), [c](auto& h) { return h.second.collider == c; });
             if (same == hits.end())
-                hits.emplace_back(r.m_hitFraction, hit);
-            else if (r.m_hitFraction < same->first)
-                *same = {r.m_hitFraction, hit};
+                hits.emplace_back(fraction, hit);
+            else if (fraction < same->first)
+                *same = {fraction, hit};
             return m_closestHitFraction;  // keep looking
         }
-        if (hits.empty() || r.m_hitFraction < hits[0].first) hits.assign(1, {r.m_hitFraction, hit});
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        return r.m_hitFraction;
+        if (fraction >= m_closestHitFraction && !hits.empty()) return m_closestHitFraction;
+        hits.assign(1, {fraction, hit});
+        m_closestHitFraction = fraction;
+        m_collisionObject = object;
+        return fraction;
     }
 };
+
+// Whether a sphere at `center` already overlaps a box or sphere object. A sweep reports what it
+// runs into, so such objects are left out; testing them here also spares Bullet's cast from its
+// costly start-in-penetration case (a car's own body around a sweep that starts inside it).
+bool StartsOverlapping(const btCollisionObject& o, const btVector3& center, float radius) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    btVector3 local = o.getWorldTransform().invXform(center);
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        btVector3 outside(std::max(std::fabs(local.x()) - half.x(), 0.0f), std::max(std::fabs(local.y()) - half.y(), 0.0f),
+                          std::max(std::fabs(local.z()) - half.z(), 0.0f));
+        return outside.length2() < radius * radius;
+    }
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        float r = static_cast<const btSphereShape*>(shape)->getRadius() + radius;
+        return local.length2() < r * r;
+    }
+    return false;
+}
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     QueryFilter filter;
     bool all = false;
     std::vector<std::pair<float, RaycastHit>> hits;
+    btVector3 start;
+    float radius = 0;
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.Object(proxy) && !StartsOverlapping(*static_cast<const btCollisionObject*>(proxy->m_clientObject), start, radius);
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -156,6 +231,8 @@ std::vector<RaycastHit> PhysicsWorld::CastSphere(Vec3 origin, float radius, Vec3
     SweepCallback cb;
     cb.filter = {static_cast<std::uint32_t>(layerMask), triggers == QueryTriggerInteraction::Collide};
     cb.all = all;
+    cb.start = ToBt(origin);
+    cb.radius = radius;
     btTransform from = ToBt(origin, Quat::Identity()), to = ToBt(origin + direction * maxDistance, Quat::Identity());
     impl_->world->convexSweepTest(&sphere, from, to, cb, 0);
     return Sorted(cb.hits, maxDistance);

@@ -42,7 +42,8 @@ public:
     void IgnoreLayerCollision(int a, int b, bool ignore = true);
     bool GetIgnoreLayerCollision(int a, int b) const;
 
-    // Queries. A layer mask of -1 selects every layer.
+    // Queries. A layer mask of -1 selects every layer. Sweeps report what they run into: a box or
+    // sphere the sphere already overlaps where it starts is no hit (OverlapSphere finds those).
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, int layerMask = -1,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
     bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit& hit,
