@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/layers.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/drivetrain.h"
@@ -177,6 +179,42 @@ TEST(PlayerCarOnTheTrack, SteeringStepAtHundredFiftyTurnsSteadilyWithoutASpin) {
     EXPECT_LT(turned, 180.0);
     EXPECT_LT(worstSlip, 10.0f);
     EXPECT_GT(run.speedKmh(), 100.0f);
+}
+
+}  // namespace
+}  // namespace Kestrel::Content
+
+namespace Kestrel::Content {
+namespace {
+
+// At 110 m/s a step moves the car 2.2 m: it must still be stopped by a rail or a wall head on.
+TEST(PlayerCarOnTheTrack, HitsRailsAndWallsHeadOnAt110MetresPerSecondWithoutPassingThrough) {
+    struct Barrier {
+        const char* name;
+        Engine::Vec3 size;
+        float y;
+    };
+    for (Barrier b : {Barrier{"rail", {20, 1.0f, 0.5f}, 0.5f}, Barrier{"wall", {20, 3.0f, 2.0f}, 1.5f}}) {
+        TestTrackOptions options;
+        options.startKmh = 396.0f;
+        TestTrackRun run(options);
+        const float barrierZ = run.car().transform().position().z + 60.0f;
+        Engine::Runtime& rt = run.runtime();
+        rt.Build([&] {
+            Engine::GameObject& o = rt.CreateObject(b.name);
+            o.layer = kRoadRailLayer;
+            o.transform().set_position({0, b.y, barrierZ});
+            o.AddComponent<Engine::BoxCollider>().set_size(b.size);
+        });
+        run.Input({0, 0, 1, 0, 0});
+        float furthest = -1e9f;
+        for (int i = 0; i < 150; ++i) {
+            run.Step();
+            furthest = std::max(furthest, run.car().transform().position().z);
+        }
+        EXPECT_LT(furthest, barrierZ - b.size.z / 2) << b.name;
+        EXPECT_LT(run.speedKmh(), 200.0f) << b.name << ": the car was stopped, not let through";
+    }
 }
 
 }  // namespace
