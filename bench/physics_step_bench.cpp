@@ -2,16 +2,16 @@
 // 40 traffic cars driven over a road of triangle-mesh pieces between thick rails, 40 obstacle
 // sweeps and 3 overlap queries per step. One frame of the fixed step is one step.
 //
-// A traffic car's collision shape (what the traffic template follows): a body box of
-// 1.8 x 1.2 x 4.5 m whose underside is 0.25 m above the road, carried by four wheel spheres of
-// 0.33 m radius at the wheel positions. The spheres are the only parts that meet the road, and
-// sphere-versus-triangle is an analytic test where a box resting on a mesh needs GJK on every
-// triangle under it. BM_PhysicsStep_BoxTraffic keeps the plain box for comparison.
+// A traffic car's collision shape (what the traffic template follows): one box of
+// 1.8 x 1.5 x 4.5 m resting on the road, the car's origin on the ground under its centre. On a
+// road mesh a box costs one separating-axis test per triangle under it (see
+// box_triangle_collision.h). BM_PhysicsStep_SphereWheelTraffic measures the alternative of a body
+// box raised 0.25 m clear of the road on four wheel spheres of 0.33 m: sphere-versus-triangle is
+// cheap, but the compound makes four road pairs per car, and it costs more in all.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -39,7 +39,7 @@ constexpr float kPlayerSpeed = 20;                     // m/s, the speed of the 
 // A road piece's surface: a grid of 4 by 25 quads (one per lane, 12 m long), 200 triangles.
 std::shared_ptr<MeshCollider::Mesh> RoadMesh() {
     auto mesh = std::make_shared<MeshCollider::Mesh>();
-    const int across = std::getenv("H7COARSE") ? 1 : 4, along = std::getenv("H7COARSE") ? 1 : 25;
+    const int across = 4, along = 25;
     for (int j = 0; j <= along; ++j)
         for (int i = 0; i <= across; ++i) {
             float z = kPieceLength * j / along, x = -kRoadWidth / 2 + kRoadWidth * i / across;
@@ -73,13 +73,20 @@ class TrafficCar : public Component {
 public:
     Rigidbody* body = nullptr;
     float speed = 25;
+    float laneX = 0;
+    float drift = 0;  // m, the largest distance from the lane's centre seen
     float sensorHeight = 0.75f;  // m above the object's origin, the middle of the body box
     int hits = 0;
 
 protected:
     void OnPhysicsStep() override {
-        Vec3 v = body->velocity();
-        body->AddForce({-v.x * 0.5f, 0, speed - v.z}, ForceMode::VelocityChange);
+        // Holds its lane and heading as the traffic controller steers: lateral speed towards the
+        // lane's centre, yaw rate towards straight ahead.
+        Vec3 v = body->velocity(), p = transform().position(), f = transform().forward();
+        body->AddForce({(laneX - p.x) * 0.5f - v.x, 0, speed - v.z}, ForceMode::VelocityChange);
+        Vec3 w = body->angularVelocity();
+        body->set_angularVelocity({w.x, -2 * std::atan2(f.x, f.z), w.z});
+        drift = std::max(drift, std::abs(p.x - laneX));
         if (transform().position().z > kLoop) transform().Translate({0, 0, -kLoop + 50});
         PhysicsWorld& world = PhysicsWorld::Of(runtime());
         Vec3 from = transform().position() + transform().up() * sensorHeight - transform().forward() * 1.5f;
@@ -88,7 +95,7 @@ protected:
     }
 };
 
-enum class TrafficShape { WheelSpheres, Box };
+enum class TrafficShape { Box, WheelSpheres };
 
 // A traffic car with its origin on the road under its centre.
 void AddTrafficShape(Runtime& runtime, GameObject& car, TrafficShape shape) {
@@ -126,7 +133,9 @@ struct RoadLoad {
                 GameObject& piece = runtime.CreateObject("piece");
                 piece.layer = kRoad;
                 piece.transform().set_position({0, 0, p * kPieceLength});
-                piece.AddComponent<MeshCollider>().set_mesh(mesh);
+                auto& surface = piece.AddComponent<MeshCollider>();
+                surface.set_mesh(mesh);
+                surface.set_flushOpenEdges(true);  // pieces join flush
                 for (float side : {-1.0f, 1.0f}) {
                     GameObject& rail = runtime.CreateObject("rail");
                     rail.layer = kRail;
@@ -148,6 +157,7 @@ struct RoadLoad {
                 auto& t = car.AddComponent<TrafficCar>();
                 t.body = &rb;
                 t.speed = speed;
+                t.laneX = car.transform().position().x;
                 traffic.push_back(&car);
             }
         });
@@ -164,11 +174,9 @@ struct RoadLoad {
         cruise.controller = controller;
         cruise.body = body;
         runtime.RunFrames(50, kStep);  // settle
-        static bool once = false;
-        if (std::getenv("H7DBG") && !once) for (int f = 0; f < 6; ++f) { once = true; int up = 0; for (GameObject* c : traffic) up += c->transform().up().y > 0.98f; fprintf(stderr, "upright %d\n", up); runtime.RunFrames(50, kStep); }
     }
 
-    void Step() {
+    [[gnu::noinline]] void Step() {  // one symbol to profile
         runtime.Frame(kStep);
         PhysicsWorld& world = PhysicsWorld::Of(runtime);
         // Spawn and clean-up checks as the traffic pool makes them.
@@ -190,17 +198,19 @@ void Run(benchmark::State& state, TrafficShape shape) {
     for (GameObject* car : scene.traffic) {
         Vec3 p = car->transform().position();
         if (p.y > -0.1f && p.y < 0.3f && std::abs(p.x) < kRoadWidth / 2) ++onRoad;
-        else if (std::getenv("H7DBG")) fprintf(stderr, "%.2f %.2f %.2f up %.2f\n", p.x, p.y, p.z, car->transform().up().y);
     }
     state.counters["traffic_on_road"] = onRoad;
+    float drift = 0;
+    for (GameObject* car : scene.traffic) drift = std::max(drift, car->GetComponent<TrafficCar>()->drift);
+    state.counters["lane_drift_m"] = drift;
 }
 
-void BM_PhysicsStep(benchmark::State& state) { Run(state, TrafficShape::WheelSpheres); }
-void BM_PhysicsStep_BoxTraffic(benchmark::State& state) { Run(state, TrafficShape::Box); }
+void BM_PhysicsStep(benchmark::State& state) { Run(state, TrafficShape::Box); }
+void BM_PhysicsStep_SphereWheelTraffic(benchmark::State& state) { Run(state, TrafficShape::WheelSpheres); }
 
 }  // namespace
 }  // namespace Kestrel::Engine
 
 BENCHMARK(Kestrel::Engine::BM_PhysicsStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(Kestrel::Engine::BM_PhysicsStep_BoxTraffic)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(Kestrel::Engine::BM_PhysicsStep_SphereWheelTraffic)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK_MAIN();

@@ -95,6 +95,7 @@ bool Collider::EnsureShape() {
         shape_->shape.reset();
         shape_->triangles.reset();
         shape_->mesh.reset();
+        shape_->edges.reset();
         shape_->concave = false;
         shape_->volume = 0;
         shape_->builtScale = scale;
@@ -185,6 +186,12 @@ void MeshCollider::set_mesh(std::shared_ptr<const Mesh> mesh) {
     ShapeChanged();
 }
 
+void MeshCollider::set_flushOpenEdges(bool flush) {
+    if (flush == flushOpenEdges_) return;
+    flushOpenEdges_ = flush;
+    if (!convex_) ShapeChanged();
+}
+
 void MeshCollider::BuildShape() {
     if (!mesh_ || mesh_->vertices.empty()) return;
     const Vec3 s = shape_->builtScale;
@@ -223,7 +230,22 @@ void MeshCollider::BuildShape() {
         static_cast<int>(mesh_->indices.size() / 3), indexBase, 3 * static_cast<int>(sizeof(int)),
         static_cast<int>(mesh_->vertices.size()), vertexBase, static_cast<int>(sizeof(Vec3)));
     shape_->triangles->setScaling(ToBt(s));
-    shape_->shape = std::make_unique<btBvhTriangleMeshShape>(shape_->triangles.get(), true, true);
+    auto shape = std::make_unique<btBvhTriangleMeshShape>(shape_->triangles.get(), true, true);
+    // Which edges are shared and at what angle: without it a body sliding over a flat mesh
+    // catches the edges between triangles and is tripped.
+    shape_->edges = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(shape.get(), shape_->edges.get());
+    if (flushOpenEdges_) {
+        // One mesh part, so a triangle's key is its index. An angle of 0 is a flat neighbour.
+        const int triangles = static_cast<int>(mesh_->indices.size() / 3);
+        for (int t = 0; t < triangles; ++t) {
+            if (!shape_->edges->find(btHashInt(t))) shape_->edges->insert(btHashInt(t), btTriangleInfo());
+            btTriangleInfo& info = *shape_->edges->find(btHashInt(t));
+            for (btScalar* angle : {&info.m_edgeV0V1Angle, &info.m_edgeV1V2Angle, &info.m_edgeV2V0Angle})
+                if (*angle == SIMD_2_PI) *angle = 0;
+        }
+    }
+    shape_->shape = std::move(shape);
     shape_->concave = true;
 }
 

@@ -98,10 +98,17 @@ public:
     // The mesh is shared, not copied: Bullet references triangle data.
     void set_mesh(std::shared_ptr<const Mesh> mesh);
     const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
+    // A static mesh's open edges (those no other triangle of it shares) taken as if a flat face
+    // went on past them: for road pieces that join their neighbours flush, so that a body rolls
+    // over the seam between two pieces instead of catching on its edge. Off by default, since an
+    // open edge is usually a real corner (a wall's top).
+    bool flushOpenEdges() const { return flushOpenEdges_; }
+    void set_flushOpenEdges(bool flush);
 protected:
     void BuildShape() override;
 private:
     bool convex_ = false;
+    bool flushOpenEdges_ = false;
     std::shared_ptr<const Mesh> mesh_;
 };
 

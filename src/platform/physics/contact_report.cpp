@@ -56,8 +56,12 @@ void PhysicsWorld::Impl::ReportContacts() {
     ++step;
     std::vector<PairEvent> events;
     std::unordered_map<PairKey, std::size_t, PairHash> index;
+    PairKey lastKey{nullptr, nullptr};
+    std::size_t lastEvent = 0;
 
     const int manifolds = dispatcher.getNumManifolds();
+    events.reserve(static_cast<std::size_t>(manifolds));
+    index.reserve(static_cast<std::size_t>(manifolds));
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
@@ -73,15 +77,21 @@ void PhysicsWorld::Impl::ReportContacts() {
             Collider* cb = ob->ColliderAt(p.m_index1);
             if (!ca || !cb || ca == cb) continue;
             PairKey key = ca < cb ? PairKey{ca, cb} : PairKey{cb, ca};
-            auto [it, fresh] = index.try_emplace(key, events.size());
-            if (fresh) {
-                PairEvent e{ca, cb, oa->trigger || ob->trigger};
-                e.onA.collider = cb;
-                e.onA.rigidbody = ob->body;
-                e.onA.gameObject = &cb->gameObject();
-                events.push_back(std::move(e));
+            // Points of one manifold mostly name the same pair: look it up once.
+            if (!(key == lastKey)) {
+                auto [it, fresh] = index.try_emplace(key, events.size());
+                if (fresh) {
+                    PairEvent e{ca, cb, oa->trigger || ob->trigger};
+                    e.onA.collider = cb;
+                    e.onA.rigidbody = ob->body;
+                    e.onA.gameObject = &cb->gameObject();
+                    e.onA.contacts.reserve(static_cast<std::size_t>(n));  // a manifold holds at most 4
+                    events.push_back(std::move(e));
+                }
+                lastKey = key;
+                lastEvent = it->second;
             }
-            PairEvent& e = events[it->second];
+            PairEvent& e = events[lastEvent];
             if (e.trigger) continue;
             // Bullet's normal points from B to A; the event keeps A's orientation.
             const bool flipped = e.a != ca;
@@ -101,9 +111,9 @@ void PhysicsWorld::Impl::ReportContacts() {
     // Begin or stay, and forget the pairs that ended.
     for (PairEvent& e : events) {
         PairKey key = e.a < e.b ? PairKey{e.a, e.b} : PairKey{e.b, e.a};
-        auto it = touching.find(key);
-        e.begin = it == touching.end() || it->second + 1 != step;
-        touching[key] = step;
+        auto [it, fresh] = touching.try_emplace(key, step);
+        e.begin = fresh || it->second + 1 != step;
+        it->second = step;
         if (e.trigger || e.onA.contacts.empty()) continue;
         Vec3 mean;
         for (const ContactPoint& cp : e.onA.contacts) mean += cp.point;

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/physics/box_mesh_collision.h"
+#include "platform/physics/box_triangle_collision.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/continuous_dynamics_world.h"
@@ -39,6 +42,7 @@ struct Collider::ShapeData {
     std::unique_ptr<btCollisionShape> shape;                // null: nothing to collide with
     std::unique_ptr<btTriangleIndexVertexArray> triangles;  // a triangle mesh refers to `mesh`
     std::shared_ptr<const MeshCollider::Mesh> mesh;         // kept alive while Bullet refers to it
+    std::unique_ptr<btTriangleInfoMap> edges;               // a triangle mesh's shared edges (see AddOwnObject)
     bool concave = false;     // static triangle mesh: never part of a moving body
     float volume = 0;         // m³; shares the body's mass among its colliders
     Vec3 builtScale{0, 0, 0}; // the object's scale the shape was built at
@@ -113,6 +117,8 @@ struct PhysicsWorld::Impl {
     Runtime& runtime;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
+    BoxTriangleCollision::CreateFunc boxTriangle;  // box-on-mesh contacts, registered with the dispatcher
+    BoxMeshCollision::CreateFunc boxMesh;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;

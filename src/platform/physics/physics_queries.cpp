@@ -127,23 +127,41 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
-// Whether a sphere at `center` already overlaps a box or sphere object. A sweep reports what it
-// runs into, so such objects are left out; testing them here also spares Bullet's cast from its
-// costly start-in-penetration case (a car's own body around a sweep that starts inside it).
-bool StartsOverlapping(const btCollisionObject& o, const btVector3& center, float radius) {
-    const btCollisionShape* shape = o.getCollisionShape();
-    btVector3 local = o.getWorldTransform().invXform(center);
+// Squared distance from `center` to the surface of a box or a sphere, 0 from inside; negative for
+// other shapes. Both sphere queries answer boxes and spheres with it instead of Bullet's general
+// convex test (GJK), which costs many times more.
+btScalar SurfaceDistance2(const btCollisionShape* shape, const btTransform& pose, const btVector3& center) {
+    btVector3 local = pose.invXform(center);
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
         btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
         btVector3 outside(std::max(std::fabs(local.x()) - half.x(), 0.0f), std::max(std::fabs(local.y()) - half.y(), 0.0f),
                           std::max(std::fabs(local.z()) - half.z(), 0.0f));
-        return outside.length2() < radius * radius;
+        return outside.length2();
     }
     if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-        float r = static_cast<const btSphereShape*>(shape)->getRadius() + radius;
-        return local.length2() < r * r;
+        btScalar d = std::max(local.length() - static_cast<const btSphereShape*>(shape)->getRadius(), 0.0f);
+        return d * d;
     }
-    return false;
+    return -1;
+}
+
+// Whether a sphere at `center` already overlaps a box or sphere object, or a box or sphere part of
+// a body made of several. A sweep reports what it runs into, so such objects are left out; testing
+// them here also spares Bullet's cast from its costly start-in-penetration case (a car's own body
+// around a sweep that starts inside it).
+bool StartsOverlapping(const btCollisionObject& o, const btVector3& center, float radius) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    const btTransform& pose = o.getWorldTransform();
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            btScalar d2 = SurfaceDistance2(compound->getChildShape(i), pose * compound->getChildTransform(i), center);
+            if (d2 >= 0 && d2 < radius * radius) return true;
+        }
+        return false;
+    }
+    btScalar d2 = SurfaceDistance2(shape, pose, center);
+    return d2 >= 0 && d2 < radius * radius;
 }
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
@@ -186,6 +204,10 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe = nullptr;
     std::vector<Collider*> found;
 
+    void Add(Collider* c) {
+        if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    }
+
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
@@ -193,9 +215,46 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
         if (cp.getDistance() > 0) return 0;
         bool probeFirst = w0->getCollisionObject() == probe;
         const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-        Collider* c = filter.Part(other, probeFirst ? index1 : index0);
-        if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+        Add(filter.Part(other, probeFirst ? index1 : index0));
         return 0;
+    }
+};
+
+// The objects whose bounds meet the sphere's: boxes and spheres (and bodies made only of them) are
+// tested here, anything else by Bullet against the probe.
+struct OverlapGather : btBroadphaseAabbCallback {
+    OverlapCallback* exact = nullptr;
+    btCollisionWorld* world = nullptr;
+    btCollisionObject* probe = nullptr;
+    btVector3 center;
+    btScalar radius = 0;
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!exact->filter.Object(proxy)) return true;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = o->getCollisionShape();
+        const btTransform& pose = o->getWorldTransform();
+        const btScalar r2 = radius * radius;
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            const int n = compound->getNumChildShapes();
+            bool simple = true;
+            for (int i = 0; i < n && simple; ++i) {
+                int type = compound->getChildShape(i)->getShapeType();
+                simple = type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
+            }
+            if (simple) {
+                for (int i = 0; i < n; ++i)
+                    if (SurfaceDistance2(compound->getChildShape(i), pose * compound->getChildTransform(i), center) <= r2)
+                        exact->Add(exact->filter.Part(o, i));
+                return true;
+            }
+        } else if (btScalar d2 = SurfaceDistance2(shape, pose, center); d2 >= 0) {
+            if (d2 <= r2) exact->Add(exact->filter.Part(o, -1));
+            return true;
+        }
+        world->contactPairTest(probe, o, *exact);
+        return true;
     }
 };
 
@@ -275,7 +334,15 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, in
     OverlapCallback cb;
     cb.filter = {static_cast<std::uint32_t>(layerMask), triggers == QueryTriggerInteraction::Collide};
     cb.probe = &probe;
-    impl_->world->contactTest(&probe, cb);
+    OverlapGather gather;
+    gather.exact = &cb;
+    gather.world = impl_->world.get();
+    gather.probe = &probe;
+    gather.center = ToBt(center);
+    gather.radius = radius;
+    btVector3 lo, hi;
+    sphere.getAabb(probe.getWorldTransform(), lo, hi);
+    impl_->world->getBroadphase()->aabbTest(lo, hi, gather);
     return cb.found;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/physics/physics_world.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +25,40 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
     return oa->dynamic || ob->dynamic;
 }
 
+// ---------------------------------------------------------------- mesh edges
+
+namespace {
+
+// A contact already along the triangle's face normal (a box lying on it) has nothing to adjust.
+bool AlongFaceNormal(const btManifoldPoint& cp, const btCollisionObjectWrapper* triangle) {
+    auto* t = static_cast<const btTriangleShape*>(triangle->getCollisionShape());
+    btVector3 n = (t->m_vertices1[1] - t->m_vertices1[0]).cross(t->m_vertices1[2] - t->m_vertices1[0]);
+    btScalar len2 = n.length2();
+    if (len2 <= 0) return false;
+    btScalar along = (triangle->getWorldTransform().getBasis() * n).dot(cp.m_normalWorldOnB);
+    return along * along > len2 * (1 - 1e-6f);
+}
+
+// New contacts with a triangle of a mesh take the triangle's face normal near an edge it shares
+// with a neighbour, instead of the edge's, so that bodies slide over the seams between triangles.
+bool AdjustMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                     const btCollisionObjectWrapper* w1, int part1, int index1) {
+    const bool first = w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
+    const bool second = w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
+    if ((second && AlongFaceNormal(cp, w1)) || (first && !second && AlongFaceNormal(cp, w0))) return false;
+    if (second) {
+        btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
+    } else if (first) {
+        // Bullet's utility expects the mesh on the side the normal points away from.
+        cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
+        btAdjustInternalEdgeContacts(cp, w0, w1, part0, index0);
+        cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
+    }
+    return false;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- world
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& s, Runtime& r) : self(s), runtime(r) {
@@ -31,6 +67,12 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& s, Runtime& r) : self(s), runtime(r) {
     // Static geometry's bounds are refreshed when it moves (PlaceOwnObject), not every step.
     world->setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    boxTriangle.fallback = configuration.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, &boxTriangle);
+    // Mesh contacts always pass the convex shape first, so the swapped pair keeps Bullet's.
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, &boxMesh);
+    dispatcher.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxMesh);
+    gContactAddedCallback = AdjustMeshEdges;  // only objects flagged for it call it: triangle meshes
     for (auto& row : matrix) row = ~0u;
 }
 
@@ -169,6 +211,7 @@ void PhysicsWorld::Impl::AddOwnObject(Collider& c) {
     s.owner.trigger = c.isTrigger();
     o.setUserPointer(&s.owner);
     int flags = c.isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+    if (s.edges) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (s.body) {
         // A trigger riding on a body follows its transform every step.
         o.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);

@@ -141,6 +141,72 @@ TEST(PhysicsShapeTest, BoxRestsOnAStaticTriangleMeshThatOutlivesItsOwner) {
     EXPECT_TRUE(watch.expired());
 }
 
+// A flat strip of 3 m by 2 m quads from z0 to z1, 6 m wide.
+std::shared_ptr<MeshCollider::Mesh> RoadStrip(float z0, float z1) {
+    auto mesh = std::make_shared<MeshCollider::Mesh>();
+    const int across = 2, along = static_cast<int>((z1 - z0) / 2);
+    for (int j = 0; j <= along; ++j)
+        for (int i = 0; i <= across; ++i) mesh->vertices.push_back({-3.0f + 3.0f * i, 0, z0 + 2.0f * j});
+    for (int j = 0; j < along; ++j)
+        for (int i = 0; i < across; ++i) {
+            int a = j * (across + 1) + i, b = a + 1, c = a + across + 1, d = c + 1;
+            mesh->indices.insert(mesh->indices.end(), {a, c, b, b, c, d});
+        }
+    return mesh;
+}
+
+TEST(PhysicsShapeTest, BodiesDrivenOverMeshSeamsStayFlat) {
+    // Edges between triangles, and between road pieces that join flush, must not trip a body
+    // pushed along the surface (traffic holding its speed).
+    struct Case {
+        const char* name;
+        bool pieces;  // two strips meeting at z = 20, else one strip
+        bool sphere;  // a ball of 0.33 m, else a car-sized box
+    };
+    const Case cases[] = {
+        {"box over one mesh", false, false},
+        {"box over two pieces", true, false},
+        {"ball over two pieces", true, true},
+    };
+    for (const Case& c : cases) {
+        PhysicsScene s;
+        auto strip = [&](float z0, float z1) {
+            auto& m = s.runtime.CreateObject("road").AddComponent<MeshCollider>();
+            m.set_mesh(RoadStrip(z0, z1));
+            m.set_flushOpenEdges(true);
+        };
+        if (c.pieces) {
+            strip(-10, 20);
+            strip(20, 80);
+        } else {
+            strip(-10, 80);
+        }
+        GameObject* o = nullptr;
+        const float rest = c.sphere ? 0.33f : 0.75f;
+        s.runtime.Build([&] {
+            o = &s.runtime.CreateObject("car");
+            o->transform().set_position({0.4f, rest, 0});
+            if (c.sphere)
+                o->AddComponent<SphereCollider>().set_radius(0.33f);
+            else
+                o->AddComponent<BoxCollider>().set_size({1.8f, 1.5f, 4.5f});
+            o->AddComponent<Rigidbody>().set_mass(1500);
+        });
+        Rigidbody& body = BodyOf(*o);
+        float worstRise = 0, worstTilt = 0;
+        for (int i = 0; i < 150 && o->transform().position().z < 70; ++i) {
+            Vec3 v = body.velocity();
+            body.AddForce({0, 0, 25 - v.z}, ForceMode::VelocityChange);
+            s.Step();
+            worstRise = std::max(worstRise, o->transform().position().y - rest);
+            if (!c.sphere) worstTilt = std::max(worstTilt, Angle(o->transform().rotation(), Quat::Identity()));
+        }
+        EXPECT_GT(o->transform().position().z, 40) << c.name;
+        EXPECT_LT(worstRise, 0.02f) << c.name << ": bumped up";
+        EXPECT_LT(worstTilt, 2.0f) << c.name << ": tipped";
+    }
+}
+
 TEST(PhysicsShapeTest, BadMeshesAreRefusedAndKeepThePreviousOne) {
     PhysicsScene s;
     GameObject& o = s.runtime.CreateObject("mesh");
