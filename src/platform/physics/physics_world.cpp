@@ -61,9 +61,14 @@ bool AdjustMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, in
 
 // ---------------------------------------------------------------- world
 
+constexpr int kSolverIterations = 7;
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& s, Runtime& r) : self(s), runtime(r) {
     world = std::make_unique<ContinuousDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
     world->setGravity(btVector3(0, -9.81f, 0));
+    // Six solver passes, as game engines default to: with warm starting, resting and sliding
+    // contacts converge in fewer, and the solver is the largest cost of a step full of traffic.
+    world->getSolverInfo().m_numIterations = kSolverIterations;
     // Static geometry's bounds are refreshed when it moves (PlaceOwnObject), not every step.
     world->setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);

@@ -68,12 +68,14 @@ void WheelCollider::OnEnable() {
     world_ = &PhysicsWorld::Of(runtime());
     world_->AddStepListener(this);
     suspensionLength_ = suspensionDistance;
+    ++wheelSetVersion_;
 }
 
 void WheelCollider::OnDisable() {
     if (world_) world_->RemoveStepListener(this);
     world_ = nullptr;
     grounded_ = false;
+    ++wheelSetVersion_;
 }
 
 void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove) {
@@ -85,10 +87,14 @@ void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelo
 Rigidbody* WheelCollider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
 
 int WheelCollider::CountWheels(Rigidbody& body) const {
+    if (countedVersion_ == wheelSetVersion_ && countedBody_ == &body) return wheelCount_;
     int n = 0;
     for (WheelCollider* w : body.gameObject().GetComponentsInChildren<WheelCollider>())
         if (w->enabled() && w->attachedRigidbody() == &body) ++n;
-    return std::max(n, 1);
+    countedVersion_ = wheelSetVersion_;
+    countedBody_ = &body;
+    wheelCount_ = std::max(n, 1);
+    return wheelCount_;
 }
 
 // ---------------------------------------------------------------- outputs
