@@ -13,7 +13,7 @@ namespace {
     throw std::invalid_argument("Format: " + std::string(why) + " in \"" + std::string(pattern) + "\"");
 }
 
-struct Spec {
+struct NumberFormat {
     char kind = 0;    // 0 default, 'F' fixed, 'D' decimal
     int digits = -1;  // -1: not given
 };
@@ -50,40 +50,40 @@ std::string Padded(int64_t v, int digits) {
     return s;
 }
 
-std::string Apply(std::string_view pattern, const FormatArg& arg, Spec spec) {
+std::string Apply(std::string_view pattern, const FormatArg& arg, NumberFormat format) {
     return std::visit(
         [&](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, std::string_view>) {
-                return std::string(v);  // text ignores number specs
+                return std::string(v);  // text ignores number formats
             } else if constexpr (std::is_same_v<T, int64_t>) {
-                if (spec.kind == 'F') return Fixed(static_cast<double>(v), spec.digits < 0 ? 2 : spec.digits);
-                return Padded(v, spec.digits);
+                if (format.kind == 'F') return Fixed(static_cast<double>(v), format.digits < 0 ? 2 : format.digits);
+                return Padded(v, format.digits);
             } else {
-                if (spec.kind == 'D') Fail(pattern, "integer format applied to a floating-point argument");
-                if (spec.kind == 'F') return Fixed(static_cast<double>(v), spec.digits < 0 ? 2 : spec.digits);
+                if (format.kind == 'D') Fail(pattern, "integer format applied to a floating-point argument");
+                if (format.kind == 'F') return Fixed(static_cast<double>(v), format.digits < 0 ? 2 : format.digits);
                 return General(static_cast<double>(v), std::is_same_v<T, float> ? 7 : 15);
             }
         },
         arg.value);
 }
 
-Spec ParseSpec(std::string_view pattern, std::string_view text) {
-    Spec spec;
-    if (text.empty()) return spec;
+NumberFormat ParseNumberFormat(std::string_view pattern, std::string_view text) {
+    NumberFormat format;
+    if (text.empty()) return format;
     char k = text[0];
-    if (k == 'f' || k == 'F') spec.kind = 'F';
-    else if (k == 'd' || k == 'D') spec.kind = 'D';
+    if (k == 'f' || k == 'F') format.kind = 'F';
+    else if (k == 'd' || k == 'D') format.kind = 'D';
     else Fail(pattern, "unknown format specifier '" + std::string(text) + "'");
     std::string_view digits = text.substr(1);
-    if (digits.empty()) return spec;
+    if (digits.empty()) return format;
     int n = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    int max = spec.kind == 'F' ? 9 : 99;
+    int max = format.kind == 'F' ? 9 : 99;
     if (ec != std::errc() || end != digits.data() + digits.size() || n < 0 || n > max)
         Fail(pattern, "bad precision in format specifier '" + std::string(text) + "'");
-    spec.digits = n;
-    return spec;
+    format.digits = n;
+    return format;
 }
 
 }  // namespace
@@ -141,7 +141,7 @@ std::string FormatArgs(std::string_view pattern, std::span<const FormatArg> args
             Fail(pattern, "placeholder index " + std::to_string(index) + " has no argument (" +
                               std::to_string(args.size()) + " given)");
 
-        std::string text = Apply(pattern, args[index], ParseSpec(pattern, specText));
+        std::string text = Apply(pattern, args[index], ParseNumberFormat(pattern, specText));
         size_t w = static_cast<size_t>(width < 0 ? -width : width);
         if (text.size() < w) {
             if (width > 0) out.append(w - text.size(), ' ');

@@ -1,9 +1,9 @@
-// Composite formatting of displayed numbers: "{index[,alignment][:spec]}" placeholders.
+// Composite formatting of displayed numbers: "{index[,alignment][:format]}" placeholders.
 //
-// Specs: none (default form: floats with up to 7 significant digits, doubles up to 15, integers in
+// Formats: none (default form: floats with up to 7 significant digits, doubles up to 15, integers in
 // decimal, strings as they are), "fN"/"FN" (fixed, N decimals, 0..9, 2 when N is left out) and
 // "dN"/"DN" (integers padded with zeros to N digits, the minus sign in front of the padding).
-// "{{" and "}}" are literal braces. A malformed pattern, an index without an argument or a spec
+// "{{" and "}}" are literal braces. A malformed pattern, an index without an argument or a format
 // that does not fit the argument throws std::invalid_argument.
 #pragma once
 
