@@ -80,6 +80,15 @@ bool RayIntoBox(const btCollisionObject& o, const btVector3& from, const btVecto
     return true;
 }
 
+// For the "all hits" forms: one hit per collider, the nearest.
+void KeepNearestPerCollider(std::vector<std::pair<float, RaycastHit>>& hits, float fraction, const RaycastHit& hit) {
+    auto same = std::find_if(hits.begin(), hits.end(), [&](auto& h) { return h.second.collider == hit.collider; });
+    if (same == hits.end())
+        hits.emplace_back(fraction, hit);
+    else if (fraction < same->first)
+        *same = {fraction, hit};
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
     bool all = false;
@@ -112,11 +121,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         hit.collider = c;
         hit.rigidbody = c->attachedRigidbody();
         if (all) {
-            auto same = std::find_if(hits.begin(), hits.end(), [c](auto& h) { return h.second.collider == c; });
-            if (same == hits.end())
-                hits.emplace_back(fraction, hit);
-            else if (fraction < same->first)
-                *same = {fraction, hit};
+            KeepNearestPerCollider(hits, fraction, hit);
             return m_closestHitFraction;  // keep looking
         }
         if (fraction >= m_closestHitFraction && !hits.empty()) return m_closestHitFraction;
@@ -186,11 +191,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         hit.collider = c;
         hit.rigidbody = c->attachedRigidbody();
         if (all) {
-            auto same = std::find_if(hits.begin(), hits.end(), [c](auto& h) { return h.second.collider == c; });
-            if (same == hits.end())
-                hits.emplace_back(r.m_hitFraction, hit);
-            else if (r.m_hitFraction < same->first)
-                *same = {r.m_hitFraction, hit};
+            KeepNearestPerCollider(hits, r.m_hitFraction, hit);
             return m_closestHitFraction;
         }
         if (hits.empty() || r.m_hitFraction < hits[0].first) hits.assign(1, {r.m_hitFraction, hit});
