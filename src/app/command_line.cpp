@@ -1,8 +1,9 @@
 #include "app/command_line.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <limits>
+
+#include "platform/runtime/runtime.h"
 
 namespace Kestrel::App {
 
@@ -17,11 +18,7 @@ bool ParseNumber(const std::string& text, T& value) {
 
 }  // namespace
 
-std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kestrel";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/kestrel";
-    return "./kestrel-data";
-}
+std::string DefaultDataDir() { return Engine::DefaultPersistentDataPath(); }
 
 std::string HelpText() {
     return "usage: kestrel [OPTIONS]\n"

@@ -23,7 +23,7 @@ struct CommandLine {
 // one-line reason in `error`.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 std::string HelpText();
-// $XDG_DATA_HOME/kestrel, else ~/.local/share/kestrel, else ./kestrel-data.
+// The runtime's per-user data directory.
 std::string DefaultDataDir();
 
 int RunTestTrackCommand(const CommandLine& cl);

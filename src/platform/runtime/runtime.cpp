@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace Kestrel::Engine {
 
 // Game time reaches a wait's mark despite the rounding of many small frame steps.
 static constexpr double kTimeEpsilon = 1e-6;
+
+std::string DefaultPersistentDataPath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kestrel";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/kestrel";
+    return "./kestrel-data";
+}
 
 // ---------------------------------------------------------------- layers
 

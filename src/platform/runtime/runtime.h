@@ -36,6 +36,10 @@
 
 namespace Kestrel::Engine {
 
+// The per-user data directory: $XDG_DATA_HOME/kestrel, else ~/.local/share/kestrel, else
+// ./kestrel-data.
+std::string DefaultPersistentDataPath();
+
 struct Time {
     double time = 0;                 // game seconds since start (scaled)
     double unscaledTime = 0;
@@ -109,7 +113,7 @@ public:
     // Application moved to the background (paused true) or back; quitting (OnApplicationQuit, once).
     void NotifyPause(bool paused);
     void NotifyQuit();
-    std::string persistentDataPath;  // no trailing separator
+    std::string persistentDataPath = DefaultPersistentDataPath();  // no trailing separator
     std::string version = "0.0.0";
 
     // ---- input
