@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "core/game_mode.h"
 #include "platform/runtime/runtime.h"
 
 namespace Kestrel::App {
@@ -14,6 +15,12 @@ bool ParseNumber(const std::string& text, T& value) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc() && ptr == end && !text.empty();
+}
+
+std::string GameModeNames() {
+    std::string names;
+    for (const auto& [mode, name] : kGameModeNames) names += (names.empty() ? "" : ", ") + std::string(name);
+    return names;
 }
 
 }  // namespace
@@ -34,7 +41,16 @@ std::string HelpText() {
            "                       script (t,steer,gas,brake,handbrake) and print t,speed_kmh,gear,rpm,\n"
            "                       x,y,z,yaw_deg every 0.1 s of simulated time\n"
            "  --start-kmh V        with --test-track: start rolling at V km/h in second gear\n"
-           "  --manual             with --test-track: automatic transmission off\n"
+           "  --manual             with --test-track: automatic transmission off; with --autopilot:\n"
+           "                       the driver turns the automatic transmission option off (it is saved\n"
+           "                       with the profile) and shifts by swipes\n"
+           "  --autopilot MODE     with --headless: the built-in driver starts MODE from the title and\n"
+           "                       drives it to the result, then prints one JSON line (mode, finished,\n"
+           "                       totalTrip, totalTime, record, mileage, relocations, simSeconds,\n"
+           "                       wallSeconds); exit 0 when the mode finished. MODE is one of\n"
+           "                       " + GameModeNames() + "\n"
+           "  --max-seconds S      with --autopilot: stop after S simulated seconds (FreeRoam ends\n"
+           "                       there; default 120 for FreeRoam, 3600 otherwise)\n"
            "  --help               show this text\n"
            "  --version            show the version\n"
            "\n"
@@ -96,6 +112,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             float kmh = 0;
             if (!ParseNumber(v, kmh) || !(kmh >= 0 && kmh <= 500)) { error = "--start-kmh needs a speed from 0 to 500, not '" + v + "'"; return false; }
             out.startKmh = kmh;
+        } else if (a == "--autopilot") {
+            if (!value(a, v)) return false;
+            if (!ParseGameMode(v)) { error = "--autopilot needs a game mode (" + GameModeNames() + "), not '" + v + "'"; return false; }
+            out.autopilotMode = v;
+        } else if (a == "--max-seconds") {
+            if (!value(a, v)) return false;
+            float s = 0;
+            if (!ParseNumber(v, s) || !(s > 0 && s <= 1e6f)) { error = "--max-seconds needs a number of seconds above 0, not '" + v + "'"; return false; }
+            out.maxSeconds = s;
         } else if (a == "--manual") {
             out.manual = true;
         } else {
@@ -107,6 +132,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     if (help) { out.command = CommandLine::Command::Help; return true; }
     if (version) { out.command = CommandLine::Command::Version; return true; }
     if (profile) { out.command = CommandLine::Command::ProfileShow; return true; }
+    if (!out.autopilotMode.empty()) {
+        if (!headless) { error = "--autopilot runs headless until the window exists: add --headless"; return false; }
+        if (!out.testTrackScript.empty()) { error = "--autopilot and --test-track exclude each other"; return false; }
+        if (out.frames) { error = "--frames does not apply to --autopilot (use --max-seconds)"; return false; }
+        if (out.startKmh) { error = "--start-kmh needs --test-track"; return false; }
+        out.command = CommandLine::Command::Autopilot;
+        return true;
+    }
+    if (out.maxSeconds) { error = "--max-seconds needs --autopilot"; return false; }
     bool trackOnly = out.startKmh || out.manual;
     if (!out.testTrackScript.empty()) {
         if (!headless) { error = "--test-track runs headless: add --headless"; return false; }

@@ -9,7 +9,7 @@
 namespace Kestrel::App {
 
 struct CommandLine {
-    enum class Command { Play, Headless, TestTrack, ProfileShow, Help, Version };
+    enum class Command { Play, Headless, Autopilot, TestTrack, ProfileShow, Help, Version };
     Command command = Command::Play;
     std::string dataDir;            // the per-user data directory unless --data-dir
     std::uint32_t seed = 1;
@@ -17,6 +17,8 @@ struct CommandLine {
     std::string testTrackScript;    // --test-track SCRIPT
     std::optional<float> startKmh;  // --start-kmh V
     bool manual = false;            // --manual: automatic transmission off
+    std::string autopilotMode;      // --autopilot MODE: a GameMode name
+    std::optional<float> maxSeconds;  // --max-seconds S: simulated seconds of an autopilot run
 };
 
 // Fills `out` from the arguments (without the program name); on failure returns false with a
@@ -27,5 +29,6 @@ std::string HelpText();
 std::string DefaultDataDir();
 
 int RunTestTrackCommand(const CommandLine& cl);
+int RunAutopilotCommand(const CommandLine& cl);
 
 }  // namespace Kestrel::App

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
         case CommandLine::Command::Version: std::cout << "kestrel " << KESTREL_VERSION << "\n"; return 0;
         case CommandLine::Command::ProfileShow: return ProfileShow(cl);
         case CommandLine::Command::TestTrack: return Kestrel::App::RunTestTrackCommand(cl);
+        case CommandLine::Command::Autopilot: return Kestrel::App::RunAutopilotCommand(cl);
         case CommandLine::Command::Play:
         case CommandLine::Command::Headless: return RunHeadless(cl);
     }

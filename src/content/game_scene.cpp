@@ -1,14 +1,24 @@
-// The game scene: the session, the player car on its ground, the controls and the HUD.
+// The game scene: the session, the player car on the first piece of the road, the road chain and
+// the traffic pool over the highway scenes' pieces, the controls, the chase camera and the HUD.
+// The highway scenes are built before this one in the same frame, so their pieces can be wired in.
+#include "content/highway_scenes.h"
 #include "content/layers.h"
 #include "content/player_car.h"
 #include "content/scenes.h"
+#include "content/traffic_cars.h"
 #include "controls/car_tilt_controller.h"
 #include "controls/input_state_shadow.h"
+#include "controls/vehicle_camera.h"
 #include "core/game_manager.h"
+#include "highway/highway_pooling.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/audio_listener.h"
+#include "platform/runtime/camera.h"
+#include "platform/runtime/drop_shadow.h"
 #include "routing/player.h"
+#include "traffic/traffic_path.h"
+#include "traffic/traffic_pooling.h"
 #include "ui/main_game_ui.h"
 #include "vehicle/automatic_transmission.h"
 #include "vehicle/car_controller.h"
@@ -16,44 +26,111 @@
 namespace Kestrel::Content {
 
 namespace {
-// Until the highway scenes lay the road, the car drives on a flat slab this long.
+
+// Without the highway scenes (a scene tried on its own) the car gets a flat slab to drive on.
 constexpr float kGroundLength = 40000.0f;  // m
 constexpr float kGroundWidth = 400.0f;     // m
 constexpr float kGroundThickness = 2.0f;   // m, thick so that nothing falls through
+
+constexpr float kStartDistance = 30.0f;  // m along the starting lane: past the first joint
+constexpr float kStartLift = 0.05f;      // m above the lane: the car settles onto its wheels
+
+// The cockpit camera: the driver's eyes, a little left of the middle and behind the windscreen.
+constexpr Engine::Vec3 kCockpitEye{-0.35f, 1.08f, -0.25f};
+
+// The start: the lane of the initial piece nearest its middle that runs along it.
+void PlaceOnInitialPiece(Engine::GameObject& car, const HighwayPiece& piece) {
+    const Engine::Transform& start = piece.startTransform();
+    const Corvid::Traffic::TrafficPath* best = nullptr;
+    float bestOffset = 0;
+    for (const auto& path : piece.trafficPaths()) {
+        if (!path || path->numOfWaypoints() < 2) continue;
+        if (Engine::Dot(path->GetPathDirection(kStartDistance), start.forward()) < 0.9f) continue;
+        float offset = std::fabs(Engine::Dot(path->GetPathPosition(kStartDistance) - start.position(), start.right()));
+        if (!best || offset < bestOffset) {
+            best = path.get();
+            bestOffset = offset;
+        }
+    }
+    Engine::Vec3 position = best ? best->GetPathPosition(kStartDistance) : start.TransformPoint({0, 0, kStartDistance});
+    car.transform().SetPositionAndRotation(position + Engine::Vec3{0, kStartLift, 0}, start.rotation());
+}
+
 }  // namespace
 
 void BuildGameScene(Engine::Scene& scene) {
+    Engine::Runtime& runtime = scene.runtime();
     scene.renderSettings.fog = true;
     scene.renderSettings.fogColor = {0.72f, 0.78f, 0.86f, 1};
     scene.renderSettings.fogDensity = 0.004f;
 
-    Engine::GameObject& ground = scene.CreateObject("Ground");
-    ground.layer = kRoadLayer;
-    ground.transform().set_position({0, -kGroundThickness / 2, kGroundLength / 2 - 100});
-    ground.AddComponent<Engine::BoxCollider>().set_size({kGroundWidth, kGroundThickness, kGroundLength});
+    HighwayPiece* initialPiece = FindInitialPiece(runtime);
 
     Engine::GameObject& car = BuildPlayerCar(scene);
-    car.transform().set_position({0, 0.05f, 0});
+    auto& carController = *car.GetComponent<Corvid::Vehicle::CarController>();
+    auto& carBody = *car.GetComponent<Engine::Rigidbody>();
+    if (initialPiece) {
+        PlaceOnInitialPiece(car, *initialPiece);
+    } else {
+        Engine::GameObject& ground = scene.CreateObject("Ground");
+        ground.layer = kRoadLayer;
+        ground.transform().set_position({0, -kGroundThickness / 2, kGroundLength / 2 - 100});
+        ground.AddComponent<Engine::BoxCollider>().set_size({kGroundWidth, kGroundThickness, kGroundLength});
+        car.transform().set_position({0, kStartLift, 0});
+    }
     Player& player = car.AddComponent<Player>();
+    player.carController = carController;
 
-    Engine::GameObject& controls = scene.CreateObject("Controls");
-    CarTiltController& tilt = controls.AddComponent<CarTiltController>();
-    InputStateShadow& shadow = controls.AddComponent<InputStateShadow>();
+    // The road chain and the traffic on it.
+    Engine::GameObject& road = scene.CreateObject("HighwayPooling");
+    HighwayPooling& highway = road.AddComponent<HighwayPooling>();
+    Engine::GameObject& trafficRoot = scene.CreateObject("TrafficPooling");
+    TrafficPooling& traffic = trafficRoot.AddComponent<TrafficPooling>();
+    highway.player = car;
+    highway.trafficPooling = traffic;
+    highway.initalPiece = initialPiece;
+    traffic.vehicles = TrafficCarTemplates();
+    traffic.player = car;
+    traffic.highwayPooling = highway;
+    player.trafficPooling = traffic;
+    if (!initialPiece) {
+        road.SetActive(false);  // nothing to chain
+        trafficRoot.SetActive(false);
+    }
+
+    Engine::GameObject& cameraObject = scene.CreateObject("GameCamera");
+    cameraObject.AddComponent<Engine::Camera>();
+    auto& chase = cameraObject.AddComponent<Corvid::Vehicle::VehicleCamera>();
+    chase.target = carBody;
+    chase.subjectiveOffset = kCockpitEye;
+    cameraObject.AddComponent<Engine::AudioListener>();
 
     Engine::GameObject& hud = scene.CreateObject("HUD");
     MainGameUI& ui = hud.AddComponent<MainGameUI>();
+    Engine::GameObject& gasButton = scene.CreateObject("GasButton");
+    gasButton.transform().SetParent(&hud.transform());
+    Engine::GameObject& brakeButton = scene.CreateObject("BrakeButton");
+    brakeButton.transform().SetParent(&hud.transform());
+
+    Engine::GameObject& controls = scene.CreateObject("Controls");
+    CarTiltController& tilt = controls.AddComponent<CarTiltController>();
+    tilt.controller = carController;
+    tilt.player = player;
+    tilt.vehicleCamera = chase;
+    InputStateShadow& shadow = controls.AddComponent<InputStateShadow>();
+    shadow.controller = carController;
+    shadow.gas = gasButton.AddComponent<Engine::DropShadow>();
+    shadow.brake = brakeButton.AddComponent<Engine::DropShadow>();
 
     Engine::GameObject& session = scene.CreateObject("GameManager");
     GameManager& manager = session.AddComponent<GameManager>();
     manager.player = player;
     manager.controller = tilt;
-    manager.carInterface = car.GetComponent<Corvid::Vehicle::CarController>();
+    manager.carInterface = carController;
     manager.AT = car.GetComponent<AutomaticTransmission>();
-    manager.carBody = car.GetComponent<Engine::Rigidbody>();
+    manager.carBody = carBody;
     manager.ui = ui;
     manager.inputStateShadow = shadow;
-
-    scene.CreateObject("GameCamera").AddComponent<Engine::AudioListener>();
 }
 
 }  // namespace Kestrel::Content

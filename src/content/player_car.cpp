@@ -4,6 +4,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "presentation/road_bump_sound.h"
 #include "vehicle/anti_oversteer.h"
 #include "vehicle/automatic_transmission.h"
 #include "vehicle/brakes.h"
@@ -70,7 +71,8 @@ Wheel& AddWheel(Engine::Scene& scene, Engine::GameObject& body, int index, bool 
     collider.suspensionSpring = kSpring;
     collider.forwardFriction = kForwardFriction;
     collider.sidewaysFriction = front ? kFrontSideFriction : kRearSideFriction;
-    collider.layerMask = ~(1 << kTrafficLayer);  // roads, joints, rails; traffic is met by the body
+    // Roads, joints, rails. Traffic is met by the body; so is a checkpoint made solid behind the car.
+    collider.layerMask = ~((1 << kTrafficLayer) | (1 << kCheckpointLayer));
     auto& wheel = o.AddComponent<Wheel>();
     if (front) {
         wheel.maxHandbrakeTorque = 0;  // the hand brake holds the rear wheels only
@@ -114,6 +116,10 @@ Engine::GameObject& BuildPlayerCar(Engine::Scene& scene) {
     auto& transmission = car.AddComponent<AutomaticTransmission>();
     auto& input = car.AddComponent<PlayerCarInput>();
     auto& setup = car.AddComponent<CarSettingChanger>();
+    // Receives every wheel's joint report; one thump per axle crossing at most.
+    auto& bump = car.AddComponent<RoadBumpSound>();
+    bump.speedThreshold = 3.0f;  // m/s: creeping over a joint is silent
+    bump.minInterval = 0.08f;    // s
 
     carBody.centerOfMass = &com.transform();
     drivetrain.poweredWheels = {&rl, &rr};

@@ -1,14 +1,17 @@
 #include "content/scenes.h"
 
+#include "content/highway_scenes.h"
+
 namespace Kestrel::Content {
 
-std::vector<std::string> HighwaySceneNames() { return {}; }  // the road arrives with the highway
+std::vector<std::string> HighwaySceneNames() { return {kHighwayScene}; }
 
 void RegisterScenes(Engine::Runtime& runtime) {
     runtime.RegisterScene(kStartupScene, BuildStartupScene);
     runtime.RegisterScene(kLoadingScene, BuildLoadingScene);
     runtime.RegisterScene(kTitleScene, BuildTitleScene);
     runtime.RegisterScene(kGameScene, BuildGameScene);
+    runtime.RegisterScene(kHighwayScene, BuildHighwayScene);
 }
 
 void Boot(Engine::Runtime& runtime) {

@@ -1,13 +1,23 @@
-// Gives the pedal buttons a pressed look while their pedals are held.
+// Gives the two pedal buttons a pressed look while their pedal targets are held, whoever set them.
 #pragma once
 
 #include "platform/runtime/component.h"
+#include "platform/runtime/drop_shadow.h"
+#include "platform/runtime/object.h"
+#include "vehicle/car_controller.h"
 
 namespace Kestrel {
 
 class InputStateShadow : public Engine::Component {
 public:
     bool show = false;  // set by the session while the player drives
+    Engine::Ref<Corvid::Vehicle::CarController> controller;
+    Engine::Ref<Engine::DropShadow> gas;    // effect on the gas button's graphic
+    Engine::Ref<Engine::DropShadow> brake;  // effect on the brake button's graphic
+
+protected:
+    void OnStart() override;
+    void OnFrame() override;
 };
 
 }  // namespace Kestrel

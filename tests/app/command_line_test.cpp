@@ -9,6 +9,7 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "../support/run_process.h"
 #include "../support/temp_dir.h"
 
 namespace Kestrel::App {
@@ -28,6 +29,8 @@ TEST(CommandLine, AcceptsTheDocumentedForms) {
         {{"--version"}, CommandLine::Command::Version},
         {{"profile", "show"}, CommandLine::Command::ProfileShow},
         {{"profile", "show", "--data-dir", "/d"}, CommandLine::Command::ProfileShow},
+        {{"--headless", "--autopilot", "Run5km", "--max-seconds", "600", "--seed", "2"}, CommandLine::Command::Autopilot},
+        {{"--autopilot", "FreeRoam", "--headless", "--manual"}, CommandLine::Command::Autopilot},
     };
     for (const Case& c : cases) {
         CommandLine cl;
@@ -49,6 +52,10 @@ TEST(CommandLine, RejectsMalformedArgumentsWithOneLine) {
         {"--frames", "5"}, {"--seed", "-3"}, {"--seed", "99999999999"}, {"--data-dir", ""},
         {"--test-track", "s.csv"}, {"--headless", "--start-kmh", "100"}, {"--headless", "--test-track", "s", "--start-kmh", "fast"},
         {"profile"}, {"profile", "delete"}, {"profile", "show", "--headless"}, {"extra"},
+        {"--autopilot", "Run5km"}, {"--headless", "--autopilot", "Run7km"}, {"--headless", "--autopilot"},
+        {"--headless", "--autopilot", "Run5km", "--max-seconds", "0"}, {"--headless", "--max-seconds", "10"},
+        {"--headless", "--autopilot", "Run5km", "--frames", "10"},
+        {"--headless", "--autopilot", "Run5km", "--test-track", "s.csv"},
     };
     for (const auto& args : bad) {
         CommandLine cl;
@@ -59,27 +66,8 @@ TEST(CommandLine, RejectsMalformedArgumentsWithOneLine) {
     }
 }
 
-struct ProcessResult {
-    int code;
-    std::string out, err;
-};
-
-ProcessResult Kestrel(const std::string& args) {
-    Testing::TempDir tmp;
-    std::string errFile = tmp.str() + "/err";
-    std::string cmd = std::string(KESTREL_BINARY_DIR) + "/src/kestrel " + args + " 2>" + errFile;
-    ProcessResult r{};
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream e(errFile);
-    std::stringstream ss;
-    ss << e.rdbuf();
-    r.err = ss.str();
-    return r;
-}
+using Testing::ProcessResult;
+ProcessResult Kestrel(const std::string& args) { return Testing::RunKestrel(args); }
 
 TEST(Executable, BadArgumentsGiveOneLineAndExitCode2) {
     for (const char* args : {"--nope", "--headless --frames x", "profile show --frames 3"}) {

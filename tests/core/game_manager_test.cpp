@@ -127,7 +127,7 @@ TEST(GameManager, ArcadeTargetsMoveOnePerFrameWithFiftySecondsEach) {
     EXPECT_FLOAT_EQ(gm.targetTime(), 50.0f);
     ASSERT_TRUE(s.RunUntilOn());
 
-    s.player().set_totalDistance(100000.0f);  // far past several targets at once
+    s.player()._totalDistance = 100000.0f;  // far past several targets at once
     const float expected[][2] = {{3535.26f, 100}, {6120.0f, 150}, {9263.5f, 200}, {12973.0f, 250}};
     for (int i = 0; i < 4; ++i) {
         s.rt.Frame(1.0f / 60.0f);
@@ -141,12 +141,12 @@ TEST(GameManager, ArcadeReachesTargetsAtEqualityAndEndsOnlyWhenTheLimitIsStrictl
     Session s(GameMode::Arcade);
     GameManager& gm = *s.gm();
     ASSERT_TRUE(s.RunUntilOn(kExactFrame));
-    s.player().set_totalDistance(1499.0f);
+    s.player()._totalDistance = 1499.0f;
     ASSERT_TRUE(s.rt.RunUntil([&] { return gm.totalTime() >= 40.0f; }, 1000, kExactFrame));
     EXPECT_EQ(gm.totalTime(), 40.0f);
     EXPECT_FLOAT_EQ(gm.targetTrip(), 1500.0f);
 
-    s.player().set_totalDistance(1500.0f);  // exactly on the target
+    s.player()._totalDistance = 1500.0f;  // exactly on the target
     s.rt.Frame(kExactFrame);
     EXPECT_NEAR(gm.targetTrip(), 3535.26f, 0.01f);
     EXPECT_EQ(gm.targetTime(), 100.0f);
@@ -168,10 +168,10 @@ TEST(GameManager, DistanceModeFinishesInTheFrameTheGoalIsReachedAndRecordsTheTim
     Session s(GameMode::Run5km);
     GameManager& gm = *s.gm();
     ASSERT_TRUE(s.RunUntilOn(kExactFrame));
-    s.player().set_totalDistance(4999.9f);
+    s.player()._totalDistance = 4999.9f;
     s.rt.RunFrames(80, kExactFrame);
     EXPECT_EQ(gm.state(), GameState::On);
-    s.player().set_totalDistance(5000.0f);
+    s.player()._totalDistance = 5000.0f;
     s.rt.Frame(kExactFrame);
     EXPECT_EQ(gm.state(), GameState::Finished);
     float finishTime = gm.totalTime();
@@ -199,7 +199,7 @@ TEST(GameManager, TimedModeFinishesOnceSixtySecondsAreStrictlyPassedAndRecordsTh
     GameManager& gm = *s.gm();
     EXPECT_EQ(gm.targetTime(), 60.0f);
     ASSERT_TRUE(s.RunUntilOn(kExactFrame));
-    s.player().set_totalDistance(2345.5f);
+    s.player()._totalDistance = 2345.5f;
     ASSERT_TRUE(s.rt.RunUntil([&] { return gm.totalTime() >= 60.0f; }, 1000, kExactFrame));
     EXPECT_EQ(gm.state(), GameState::On);
     EXPECT_EQ(gm.timeLeft(), 0.0f);
@@ -227,7 +227,7 @@ TEST(GameManager, FreeRoamNeverEndsAndLeavingSavesTheMileageWithoutARecord) {
     Session s(GameMode::FreeRoam);
     GameManager& gm = *s.gm();
     ASSERT_TRUE(s.RunUntilOn(0.25f));
-    s.player().set_totalDistance(1e6f);
+    s.player()._totalDistance = 1e6f;
     s.rt.RunFrames(1300, 0.25f);  // over five minutes
     EXPECT_EQ(gm.state(), GameState::On);
     EXPECT_GT(gm.totalTime(), 320.0f);
@@ -256,7 +256,7 @@ TEST(GameManager, BackgroundingSavesOnceAndComingBackDoesNot) {
 TEST(GameManager, RetryKeepsTheModeAndStartsTheTargetsAfresh) {
     Session s(GameMode::Arcade);
     ASSERT_TRUE(s.RunUntilOn());
-    s.player().set_totalDistance(2000.0f);
+    s.player()._totalDistance = 2000.0f;
     s.rt.Frame(1.0f / 60.0f);
     EXPECT_EQ(s.gm()->targetTime(), 100.0f);
     Engine::Ref<GameManager> old(s.gm());

@@ -156,6 +156,10 @@ struct PhysicsWorld::Impl {
     void AddBody(Rigidbody& b);
     void RemoveBody(Rigidbody& b, bool rehomeColliders);
     void RebuildBody(Rigidbody& b);
+    // Bodies whose compound waits to be rebuilt (before the next step or query).
+    void MarkShapeDirty(Rigidbody& b);
+    void RebuildDirtyBodies();
+    std::vector<Rigidbody*> dirtyBodies;
     void PlaceOwnObject(Collider& c, bool force);
     void AddOwnObject(Collider& c);
     void RemoveOwnObject(Collider& c);

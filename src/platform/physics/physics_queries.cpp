@@ -275,6 +275,7 @@ std::vector<RaycastHit> Sorted(std::vector<std::pair<float, RaycastHit>>& hits, 
 std::vector<RaycastHit> PhysicsWorld::CastRay(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                                              QueryTriggerInteraction triggers, bool all) const {
     if (!PrepareCast(origin, direction, maxDistance)) return {};
+    if (!impl_->dirtyBodies.empty()) impl_->RebuildDirtyBodies();
     RayCallback cb;
     cb.filter = {static_cast<std::uint32_t>(layerMask), triggers == QueryTriggerInteraction::Collide};
     cb.all = all;
@@ -287,6 +288,7 @@ std::vector<RaycastHit> PhysicsWorld::CastRay(Vec3 origin, Vec3 direction, float
 std::vector<RaycastHit> PhysicsWorld::CastSphere(Vec3 origin, float radius, Vec3 direction, float maxDistance, int layerMask,
                                                 QueryTriggerInteraction triggers, bool all) const {
     if (!PrepareCast(origin, direction, maxDistance) || !(radius > 0)) return {};
+    if (!impl_->dirtyBodies.empty()) impl_->RebuildDirtyBodies();
     btSphereShape sphere(radius);
     SweepCallback cb;
     cb.filter = {static_cast<std::uint32_t>(layerMask), triggers == QueryTriggerInteraction::Collide};
@@ -328,6 +330,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, in
                                                    QueryTriggerInteraction triggers) const {
     if (!(radius > 0) || !std::isfinite(radius) || !std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z))
         return {};
+    if (!impl_->dirtyBodies.empty()) impl_->RebuildDirtyBodies();
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

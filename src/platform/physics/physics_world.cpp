@@ -180,7 +180,9 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     if (s.body) {
         s.body->body_->colliders.push_back(&c);
         if (!c.isTrigger()) {
-            RebuildBody(*s.body);
+            // A body's colliders arrive one by one when it is built or switched on: its compound is
+            // made once, before the next step or query.
+            MarkShapeDirty(*s.body);
             return;
         }
     }
@@ -200,7 +202,14 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
     if (body) {
         Rigidbody::BodyData& d = *body->body_;
         std::erase(d.colliders, &c);
-        if (std::find(d.owner.children.begin(), d.owner.children.end(), &c) != d.owner.children.end()) RebuildBody(*body);
+        if (std::find(d.owner.children.begin(), d.owner.children.end(), &c) == d.owner.children.end()) return;
+        // A body torn down with its colliders leaves the world right after them. A collider that is
+        // only switched off keeps its shape, so the compound can wait; one destroyed cannot.
+        if (body->gameObject().IsDestroying()) return;
+        if (c.IsDestroying())
+            RebuildBody(*body);
+        else
+            MarkShapeDirty(*body);
     }
 }
 
@@ -276,7 +285,19 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& b) {
             AddOwnObject(*c);
         }
     }
-    RebuildBody(b);
+    MarkShapeDirty(b);
+}
+
+void PhysicsWorld::Impl::MarkShapeDirty(Rigidbody& b) {
+    b.body_->shapeDirty = true;
+    if (std::find(dirtyBodies.begin(), dirtyBodies.end(), &b) == dirtyBodies.end()) dirtyBodies.push_back(&b);
+}
+
+void PhysicsWorld::Impl::RebuildDirtyBodies() {
+    auto dirty = std::move(dirtyBodies);
+    dirtyBodies.clear();
+    for (Rigidbody* b : dirty)
+        if (b->body_->shapeDirty && b->body_->world == &self) RebuildBody(*b);
 }
 
 void PhysicsWorld::Impl::RemoveBody(Rigidbody& b, bool rehome) {
@@ -284,6 +305,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& b, bool rehome) {
     if (!d.world) return;
     RemoveBodyObject(b);
     std::erase(bodies, &b);
+    std::erase(dirtyBodies, &b);
     d.world = nullptr;
     std::vector<Collider*> own = std::move(d.colliders);
     d.colliders.clear();
@@ -345,6 +367,7 @@ void PhysicsWorld::Impl::RefreshFilters() {
 void PhysicsWorld::Impl::Sync(float dt) {
     stepTime = dt;
     if (filtersDirty) RefreshFilters();
+    RebuildDirtyBodies();
     for (std::size_t i = 0; i < colliders.size(); ++i) PlaceOwnObject(*colliders[i], false);
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         Rigidbody& b = *bodies[i];
@@ -364,17 +387,18 @@ void PhysicsWorld::Impl::Sync(float dt) {
         Quat r = b.transform().rotation();
         bool moved = d.hasMovePosition || d.hasMoveRotation || p != d.knownPosition || r != d.knownRotation;
         if (!moved) continue;
+        const bool viaMove = d.hasMovePosition || d.hasMoveRotation;
         if (d.hasMovePosition) p = d.movePosition;
         if (d.hasMoveRotation) r = d.moveRotation;
-        if (d.hasMovePosition || d.hasMoveRotation) b.transform().SetPositionAndRotation(p, r);
+        if (viaMove) b.transform().SetPositionAndRotation(p, r);
         d.hasMovePosition = d.hasMoveRotation = false;
         body.setWorldTransform(BodyPoseFor(d, p, r));
         body.updateInertiaTensor();
-        // A kinematic body gets its velocity from the move; a dynamic one is teleported.
-        if (!d.kinematic) {
-            body.setInterpolationWorldTransform(body.getWorldTransform());
-            body.activate(true);
-        }
+        // A kinematic body moved with MovePosition/MoveRotation gets its velocity from the move and
+        // pushes what it meets on the way; a body whose transform was set is teleported, at rest.
+        if (!d.kinematic || !viaMove) body.setInterpolationWorldTransform(body.getWorldTransform());
+        if (!d.kinematic) body.activate(true);
+        if (body.isInWorld()) world->updateSingleAabb(&body);  // queries before the next step see it moved
         d.knownPosition = b.transform().position();
         d.knownRotation = b.transform().rotation();
     }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <any>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -90,6 +92,10 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    // The runtime's bookkeeping: creation order, and the places in its lists.
+    std::uint64_t order_ = 0;
+    std::size_t slot_ = kNoSlot, liveSlot_ = kNoSlot;
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
     std::vector<std::pair<std::string, MessageHandler>> handlers_;
 };
 

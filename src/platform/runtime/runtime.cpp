@@ -122,12 +122,54 @@ bool Runtime::RunUntil(const std::function<bool()>& done, int maxFrames, float d
 
 template <class F>
 void Runtime::ForEachLive(F&& f) {
-    // Components added during the pass start next frame; torn-down ones are null until compacted.
-    const std::size_t n = components_.size();
+    // Components enabled during the pass join after it (they start next frame); disabled or torn
+    // down ones are null until compacted.
+    ++livePasses_;
+    const std::size_t n = live_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && !c->IsDestroying() && c->isActiveAndEnabled()) f(*c);
+        Component* c = live_[i];
+        if (c && c->started_ && !c->IsDestroying()) f(*c);
     }
+    if (--livePasses_ > 0) return;
+    if (liveHoles_) CompactLive();
+    if (!liveAdded_.empty()) {
+        auto added = std::move(liveAdded_);
+        liveAdded_.clear();
+        for (Component* c : added)
+            if (c) InsertLive(*c);
+    }
+}
+
+void Runtime::AddLive(Component& c) {
+    if (livePasses_ > 0) {
+        liveAdded_.push_back(&c);
+        return;
+    }
+    InsertLive(c);
+}
+
+void Runtime::InsertLive(Component& c) {
+    if (liveHoles_) CompactLive();
+    auto at = std::upper_bound(live_.begin(), live_.end(), c.order_,
+                               [](std::uint64_t order, const Component* x) { return order < x->order_; });
+    std::size_t pos = static_cast<std::size_t>(at - live_.begin());
+    live_.insert(at, &c);
+    for (std::size_t i = pos; i < live_.size(); ++i) live_[i]->liveSlot_ = i;
+}
+
+void Runtime::RemoveLive(Component& c) {
+    if (c.liveSlot_ != Component::kNoSlot) {
+        live_[c.liveSlot_] = nullptr;
+        c.liveSlot_ = Component::kNoSlot;
+        liveHoles_ = true;
+    }
+    std::replace(liveAdded_.begin(), liveAdded_.end(), &c, static_cast<Component*>(nullptr));
+}
+
+void Runtime::CompactLive() {
+    std::erase(live_, nullptr);
+    for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->liveSlot_ = i;
+    liveHoles_ = false;
 }
 
 void Runtime::CallHook(Component& c, void (Component::*hook)(), const char* what) {
@@ -139,13 +181,15 @@ void Runtime::CallHook(Component& c, void (Component::*hook)(), const char* what
 }
 
 void Runtime::RunStarts() {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && !c->started_ && !c->IsDestroying() && c->isActiveAndEnabled()) {
+    // Index loop: OnStart may enable further components.
+    for (std::size_t i = 0; i < startPending_.size(); ++i) {
+        Component* c = startPending_[i];
+        if (c && !c->started_ && !c->IsDestroying() && c->enabledCalled_) {
             c->started_ = true;
             CallHook(*c, &Component::OnStart, "OnStart");
         }
     }
+    startPending_.clear();  // one disabled before its start is queued again when enabled
 }
 
 void Runtime::RunPhysicsHooks() {
@@ -203,6 +247,9 @@ GameObject& Runtime::Instantiate(const Template& tmpl, Vec3 position, Quat rotat
 }
 
 void Runtime::Build(const std::function<void()>& build) {
+    // Entries before `mark` belong to an enclosing build, or to a flush that is running now (an
+    // OnCreate that instantiates a template): those are created by their own loop, in order.
+    const std::size_t mark = pendingCreate_.size();
     ++buildDepth_;
     try {
         build();
@@ -212,14 +259,16 @@ void Runtime::Build(const std::function<void()>& build) {
     }
     if (--buildDepth_ > 0) return;
     // Index loop: OnCreate may create further objects.
-    for (std::size_t i = 0; i < pendingCreate_.size(); ++i) {
+    for (std::size_t i = mark; i < pendingCreate_.size(); ++i) {
         Component* c = pendingCreate_[i];
         if (c && !c->IsDestroying() && c->gameObject().activeInHierarchy()) CreateComponent(*c);
     }
-    pendingCreate_.clear();
+    pendingCreate_.resize(mark);
 }
 
 void Runtime::Register(Component& c) {
+    c.order_ = nextOrder_++;
+    c.slot_ = components_.size();
     components_.push_back(&c);
     if (buildDepth_ > 0)
         pendingCreate_.push_back(&c);
@@ -237,12 +286,15 @@ void Runtime::CreateComponent(Component& c) {
 void Runtime::EnableComponent(Component& c) {
     if (c.enabledCalled_) return;
     c.enabledCalled_ = true;
+    AddLive(c);
+    if (!c.started_) startPending_.push_back(&c);
     CallHook(c, &Component::OnEnable, "OnEnable");
 }
 
 void Runtime::DisableComponent(Component& c) {
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
+    RemoveLive(c);
     CallHook(c, &Component::OnDisable, "OnDisable");
 }
 
@@ -304,12 +356,25 @@ void Runtime::DestroyComponentNow(Component& c) {
     DisableComponent(c);
     if (c.created_) CallHook(c, &Component::OnDestroy, "OnDestroy");
     c.lifetime_->alive = false;
-    std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
-    std::erase(pendingCreate_, &c);
+    if (c.slot_ != Component::kNoSlot) components_[c.slot_] = nullptr;
+    c.slot_ = Component::kNoSlot;
+    componentHoles_ = true;
+    RemoveLive(c);
+    std::replace(pendingCreate_.begin(), pendingCreate_.end(), &c, static_cast<Component*>(nullptr));
+    std::replace(startPending_.begin(), startPending_.end(), &c, static_cast<Component*>(nullptr));
+}
+
+void Runtime::MarkDestroying(GameObject& object) {
+    object.destroying_ = true;
+    for (auto& c : object.components_) c->destroying_ = true;
+    for (Transform* child : object.transform().children()) MarkDestroying(child->gameObject());
 }
 
 void Runtime::DestroyNow(GameObject& object) {
-    // Children first, so that nothing is torn down while a descendant still refers to it.
+    // The whole tree is known to be going before any of it goes, so that nothing rebuilds itself
+    // around parts that are about to vanish. Children first, so that nothing is torn down while a
+    // descendant still refers to it.
+    MarkDestroying(object);
     auto children = object.transform().children();
     for (Transform* child : children) DestroyNow(child->gameObject());
     object.destroying_ = true;
@@ -319,6 +384,7 @@ void Runtime::DestroyNow(GameObject& object) {
     }
     for (RuntimeService* s : serviceOrder_) s->ObjectDestroyed(object);
     object.lifetime_->alive = false;
+    objectsDestroyed_ = true;
     if (Transform* p = object.transform().parent()) std::erase(p->children_, &object.transform());
     object.transform().parent_ = nullptr;
     object.transform().children_.clear();
@@ -341,8 +407,15 @@ void Runtime::FlushDestroyed() {
         for (GameObject* o : objs)
             if (o->IsAlive()) DestroyNow(*o);
     }
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
-    std::erase(components_, nullptr);
+    if (objectsDestroyed_) {
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
+        objectsDestroyed_ = false;
+    }
+    if (componentHoles_) {
+        std::erase(components_, nullptr);
+        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+        componentHoles_ = false;
+    }
     DropStoppedTasks();
     unloadedScenes_.clear();
 }

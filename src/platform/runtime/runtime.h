@@ -226,10 +226,15 @@ private:
     Scene& DoLoad(const std::string& name, LoadSceneMode mode);
     void DoUnload(Scene& scene);
     void DestroyNow(GameObject& object);
+    void MarkDestroying(GameObject& object);
     void DestroyComponentNow(Component& component);
     void FlushDestroyed();
     void CallHook(Component& c, void (Component::*hook)(), const char* what);
     template <class F> void ForEachLive(F&& f);
+    void AddLive(Component& c);
+    void RemoveLive(Component& c);
+    void InsertLive(Component& c);
+    void CompactLive();
 
     Time time_;
     double accumulator_ = 0;
@@ -243,6 +248,16 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; null where torn down until compacted
+    bool componentHoles_ = false;
+    std::uint64_t nextOrder_ = 0;
+    // Components whose OnEnable ran (created, enabled, active): the ones the hooks visit, in
+    // creation order. Changes during a pass are held back until it ends.
+    std::vector<Component*> live_;
+    std::vector<Component*> liveAdded_;
+    int livePasses_ = 0;
+    bool liveHoles_ = false;
+    std::vector<Component*> startPending_;  // enabled, not yet started
+    bool objectsDestroyed_ = false;
     std::vector<Component*> pendingCreate_;
     int buildDepth_ = 0;
     std::vector<GameObject*> destroyQueue_;

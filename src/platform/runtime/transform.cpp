@@ -9,14 +9,34 @@ namespace Kestrel::Engine {
 
 const std::shared_ptr<Lifetime>& Transform::lifetime() const { return owner_.lifetime(); }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
-Vec3 Transform::lossyScale() const { return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_; }
+void Transform::UpdateWorld() const {
+    if (parent_) {
+        const WorldPose& p = parent_->World();
+        world_.position = p.position + p.rotation * Scale(p.scale, localPosition_);
+        world_.rotation = p.rotation * localRotation_;
+        world_.scale = Scale(p.scale, localScale_);
+    } else {
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    }
+    world_.valid = true;
+}
 
-void Transform::set_position(Vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::Invalidate() {
+    if (!world_.valid) return;  // then none below is valid either
+    world_.valid = false;
+    for (Transform* c : children_) c->Invalidate();
+}
+
+void Transform::set_position(Vec3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Invalidate();
+}
 void Transform::set_rotation(Quat r) {
     r = r.Normalized();
     localRotation_ = parent_ ? (Inverse(parent_->rotation()) * r).Normalized() : r;
+    Invalidate();
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const { return position() + rotation() * Scale(lossyScale(), local); }
@@ -53,6 +73,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    world_.valid = true;  // so that the walk below reaches every descendant
+    Invalidate();
     if (worldPositionStays) {
         set_position(p);
         set_rotation(r);

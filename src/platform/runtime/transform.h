@@ -1,5 +1,6 @@
 // Position, rotation and scale of a game object, relative to its parent. World values are derived
-// on demand by walking up the (shallow) hierarchy, so there is no cache to invalidate.
+// on demand and cached; a change to a local pose drops the cache of the transform and of all its
+// descendants (a valid cache implies valid caches all the way up, so the walk stops early).
 #pragma once
 
 #include <memory>
@@ -25,14 +26,14 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void set_localPosition(Vec3 p) { localPosition_ = p; }
-    void set_localRotation(Quat r) { localRotation_ = r.Normalized(); }
-    void set_localScale(Vec3 s) { localScale_ = s; }
+    void set_localPosition(Vec3 p) { localPosition_ = p; Invalidate(); }
+    void set_localRotation(Quat r) { localRotation_ = r.Normalized(); Invalidate(); }
+    void set_localScale(Vec3 s) { localScale_ = s; Invalidate(); }
 
     // World pose.
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
+    Vec3 position() const { return World().position; }
+    Quat rotation() const { return World().rotation; }
+    Vec3 lossyScale() const { return World().scale; }
     void set_position(Vec3 p);
     void set_rotation(Quat r);
     void SetPositionAndRotation(Vec3 p, Quat r) { set_position(p); set_rotation(r); }
@@ -61,7 +62,21 @@ public:
 
 private:
     friend class Runtime;
+    struct WorldPose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale = Vec3::One();
+        bool valid = false;
+    };
+    const WorldPose& World() const {
+        if (!world_.valid) UpdateWorld();
+        return world_;
+    }
+    void UpdateWorld() const;
+    void Invalidate();
+
     GameObject& owner_;
+    mutable WorldPose world_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();

@@ -98,6 +98,41 @@ TEST(Runtime, BuildHoldsHooksBackUntilReferencesAreSet) {
     EXPECT_TRUE(needy->sawOther);
 }
 
+TEST(Runtime, ACopyMadeInOnCreateIsCreatedBeforeTheRestOfTheBuild) {
+    // A pool that fills itself when created: its copies are complete when Instantiate returns, and
+    // objects built after the pool in the same scene are created after it, in their order.
+    std::vector<std::string> order;
+    struct Named : Component {
+        std::vector<std::string>* order = nullptr;
+        std::string name;
+        void OnCreate() override { order->push_back(name); }
+    };
+    struct Pool : Named {
+        void OnCreate() override {
+            order->push_back(name);
+            Template copy = [this](Scene& s) -> GameObject& {
+                GameObject& o = s.CreateObject("copy");
+                Named& n = o.AddComponent<Named>();
+                n.order = order;
+                n.name = "copy";
+                return o;
+            };
+            GameObject& c = runtime().Instantiate(copy);
+            order->push_back(c.GetComponent<Named>() && !order->empty() && order->back() == "copy" ? "copy ready" : "copy late");
+        }
+    };
+    Runtime rt;
+    rt.Build([&] {
+        Pool& pool = rt.CreateObject("pool").AddComponent<Pool>();
+        pool.order = &order;
+        pool.name = "pool";
+        Named& after = rt.CreateObject("after").AddComponent<Named>();
+        after.order = &order;
+        after.name = "after";
+    });
+    EXPECT_EQ(order, (std::vector<std::string>{"pool", "copy", "copy ready", "after"}));
+}
+
 TEST(Runtime, FrameTimeIsCappedAndScaled) {
     std::vector<std::string> log;  // outlives the runtime, which logs as it tears down
     Runtime rt;
@@ -132,6 +167,32 @@ TEST(Runtime, HierarchyComposesPosesInTheGameFrame) {
 
     wheel.transform().SetParent(nullptr);  // world pose kept
     EXPECT_NEAR(wheel.transform().position().x, 12.0f, 1e-5f);
+}
+
+TEST(Runtime, WorldPosesFollowEveryChangeAboveThem) {
+    // World poses are cached: each kind of change above a transform must reach it.
+    Runtime rt;
+    Transform& a = rt.CreateObject("a").transform();
+    Transform& b = rt.CreateObject("b").transform();
+    Transform& c = rt.CreateObject("c").transform();
+    b.SetParent(&a);
+    c.SetParent(&b);
+    c.set_localPosition({0, 0, 1});
+    EXPECT_EQ(c.position(), Vec3(0, 0, 1));
+    a.set_position({5, 0, 0});
+    EXPECT_EQ(c.position(), Vec3(5, 0, 1));
+    b.set_localScale({2, 2, 2});
+    EXPECT_EQ(c.position(), Vec3(5, 0, 2));
+    a.set_rotation(Euler(0, 90, 0));
+    EXPECT_NEAR(c.position().x, 7.0f, 1e-5f);
+    EXPECT_NEAR(c.forward().x, 1.0f, 1e-6f);
+    Transform& d = rt.CreateObject("d").transform();
+    d.set_position({0, 100, 0});
+    b.SetParent(&d, /*worldPositionStays=*/false);
+    EXPECT_NEAR(c.position().y, 100.0f, 1e-5f);
+    EXPECT_NEAR(c.position().z, 2.0f, 1e-5f);
+    d.set_localPosition({0, 50, 0});
+    EXPECT_NEAR(c.position().y, 50.0f, 1e-5f);
 }
 
 TEST(Runtime, FindsComponentsOnChildrenAncestorsAndInTheScene) {

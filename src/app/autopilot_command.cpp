@@ -1,0 +1,94 @@
+// `kestrel --headless --autopilot MODE`: the built-in driver plays MODE from start-up to the result
+// and the run is summed up in one JSON line.
+#include <charconv>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/autopilot_driver.h"
+#include "app/command_line.h"
+#include "content/scenes.h"
+#include "core/game_manager.h"
+#include "core/program.h"
+#include "platform/base/random.h"
+#include "platform/runtime/runtime.h"
+#include "routing/player.h"
+
+namespace Kestrel::App {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFreeRoamSeconds = 120.0f;  // simulated seconds of an open-ended drive
+constexpr float kSafetySeconds = 3600.0f;   // no mode takes the driver this long
+
+template <class T>
+std::string Number(T value) {
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : "0";
+}
+
+}  // namespace
+
+AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manual, float maxSeconds) {
+    auto owned = std::make_unique<AutopilotDriver>(runtime, AutopilotSettings{mode, manual});
+    AutopilotDriver& driver = *owned;
+    runtime.SetInputSource(std::move(owned));
+    Content::Boot(runtime);
+
+    AutopilotResult result;
+    result.mode = mode;
+    const auto wallStart = std::chrono::steady_clock::now();
+    GameManager* game = nullptr;
+    while (result.simSeconds < maxSeconds) {
+        runtime.Frame(kFrame);
+        result.simSeconds += kFrame;
+        game = driver.gameManager();
+        if (game && game->state() == GameState::Finished) {
+            result.finished = true;
+            break;
+        }
+    }
+    if (game) {
+        result.totalTrip = game->totalTrip();
+        result.totalTime = game->totalTime();
+        if (result.finished) {
+            bool byDistance = mode == GameMode::Arcade || mode == GameMode::RunFor1Minutes ||
+                              mode == GameMode::RunFor3Minutes || mode == GameMode::RunFor5Minutes;
+            result.record = byDistance ? game->totalTrip() : game->totalTime();
+        }
+        if (game->player) result.relocations = game->player->relocationCount();
+    }
+    // Quitting is one of the game's save moments: an unfinished drive keeps its mileage.
+    runtime.NotifyQuit();
+    if (Program::global()) result.mileage = Program::global()->saveData().mileage;
+    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    result.swipes = driver.swipes();
+    result.laneChanges = driver.laneChanges();
+    return result;
+}
+
+std::string AutopilotResult::ToJson() const {
+    return std::string("{\"mode\":\"") + std::string(GameModeName(mode)) + "\",\"finished\":" +
+           (finished ? "true" : "false") + ",\"totalTrip\":" + Number(totalTrip) + ",\"totalTime\":" +
+           Number(totalTime) + ",\"record\":" + (record ? Number(*record) : std::string("null")) +
+           ",\"mileage\":" + Number(mileage) + ",\"relocations\":" + Number(relocations) +
+           ",\"simSeconds\":" + Number(simSeconds) + ",\"wallSeconds\":" + Number(wallSeconds) + "}";
+}
+
+int RunAutopilotCommand(const CommandLine& cl) {
+    const GameMode mode = *ParseGameMode(cl.autopilotMode);  // checked by the parser
+    Engine::Random::Shared().Seed(cl.seed);
+    Engine::Runtime runtime;
+    runtime.persistentDataPath = cl.dataDir;
+    runtime.version = KESTREL_VERSION;
+    const float bound = cl.maxSeconds.value_or(mode == GameMode::FreeRoam ? kFreeRoamSeconds : kSafetySeconds);
+    AutopilotResult result = RunAutopilot(runtime, mode, cl.manual, bound);
+    std::cout << result.ToJson() << std::endl;
+    const bool done = result.finished || (mode == GameMode::FreeRoam && result.simSeconds >= bound - kFrame / 2);
+    return done ? 0 : 1;
+}
+
+}  // namespace Kestrel::App

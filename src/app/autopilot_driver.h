@@ -1,0 +1,131 @@
+// The built-in driver: an input source that plays the game through the controls a player has.
+// It tilts the "device" to steer, presses and releases the on-screen gas and brake buttons,
+// swipes up and down to shift when the automatic transmission is off, and presses reset when the
+// car is stuck. It starts its mode from the title screen the way the title's mode buttons do.
+//
+// Driving: the lane to follow is a lane path of the road chain in the car's direction of travel;
+// the steering is pure pursuit toward a point a speed-dependent distance ahead on that lane (and on
+// its successors across piece seams). Traffic ahead is located along the same lane line, so
+// curves do not mislead it: a slower car in the lane makes the driver look for a free neighbour
+// lane, and when there is none it brakes to follow. The tilt controls ignore readings below a dead
+// zone, so small steering corrections are delivered as a sigma-delta pulse train of readings just
+// above it, whose frame average is the wanted steering.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/game_mode.h"
+#include "platform/base/math.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/object.h"
+
+namespace Kestrel::Engine { class Runtime; class Rigidbody; }
+namespace Kestrel {
+class GameManager;
+class CarTiltController;
+class Player;
+class AutomaticTransmission;
+class HighwayPooling;
+class TrafficPooling;
+}  // namespace Kestrel
+namespace Corvid::Traffic { class TrafficPath; }
+namespace Corvid::Vehicle { class CarController; class Drivetrain; class Steering; }
+
+namespace Kestrel::App {
+
+struct AutopilotSettings {
+    GameMode mode = GameMode::FreeRoam;
+    bool manualTransmission = false;  // turn the automatic option off and shift by swipes
+    float cruiseSpeed = 52.0f;        // m/s (187 km/h): brisk, and leaves room to pass 20 m/s traffic
+};
+
+// What an autopilot run reports.
+struct AutopilotResult {
+    GameMode mode = GameMode::FreeRoam;
+    bool finished = false;
+    float totalTrip = 0, totalTime = 0;
+    std::optional<float> record;  // the value the session entered into its list
+    double mileage = 0;           // the profile's, after the drive
+    int32_t relocations = 0;
+    double simSeconds = 0, wallSeconds = 0;
+    int32_t swipes = 0, laneChanges = 0;
+    std::string ToJson() const;  // one line: mode .. wallSeconds
+};
+
+// Boots the game in `runtime` with the driver as its input and runs until MODE has finished or
+// `maxSeconds` of simulated time have passed; then quits the way the application quits.
+AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manual, float maxSeconds);
+
+class AutopilotDriver : public Engine::InputSource {
+public:
+    AutopilotDriver(Engine::Runtime& runtime, AutopilotSettings settings);
+
+    void Poll(Engine::Input& input) override;
+
+    bool startedGame() const { return startedGame_; }
+    // The session once the game scene is up (null before).
+    GameManager* gameManager() const { return game_.get(); }
+    int32_t swipes() const { return swipes_; }
+    int32_t laneChanges() const { return laneChanges_; }
+
+    struct LaneHit;  // where a point lies relative to a lane line
+
+private:
+    struct Sighting;
+    struct NearLane;
+
+    void StartFromTitle();
+    bool FindCar();
+    void Drive(Engine::Input& input, float dt);
+    // The lanes of the road chain near `position` that run along `forward` on the car's deck.
+    std::vector<NearLane> CarriagewayLanes(Engine::Vec3 position, Engine::Vec3 forward) const;
+    // The lane of the next piece that `path` runs on into.
+    Corvid::Traffic::TrafficPath* Successor(const Corvid::Traffic::TrafficPath& path) const;
+    // Waypoints of a lane and its successors around the car, with their distance from the car.
+    void LaneLine(Corvid::Traffic::TrafficPath* path, float s, std::vector<Engine::Vec3>& points,
+                  std::vector<float>& along) const;
+    Engine::Vec3 PointAhead(const std::vector<Engine::Vec3>& points, const std::vector<float>& along, float ahead) const;
+    // A gap across the carriageway past the standing cars ahead; its middle (nearest the car) in
+    // `centre`, relative to the followed lane line.
+    bool FindGap(const std::vector<NearLane>& lanes, const std::vector<Sighting>& seen, float myLateral, float& centre) const;
+    void Steer(Engine::Input& input, float steer);
+    void Pedals(bool gas, bool brake);
+    void PressReset();
+    void Shifting(Engine::Input& input);
+
+    Engine::Runtime& runtime_;
+    AutopilotSettings settings_;
+    bool startedGame_ = false;
+    float titleSeenAt_ = -1;
+
+    Engine::Ref<GameManager> game_;
+    Engine::Ref<CarTiltController> tilt_;
+    Engine::Ref<Player> player_;
+    Engine::Ref<Engine::Rigidbody> body_;
+    Engine::Ref<Corvid::Vehicle::CarController> controller_;
+    Engine::Ref<AutomaticTransmission> at_;
+    Engine::Ref<Corvid::Vehicle::Drivetrain> drivetrain_;
+    Engine::Ref<Corvid::Vehicle::Steering> steering_;
+    Engine::Ref<HighwayPooling> highway_;
+    Engine::Ref<TrafficPooling> traffic_;
+
+    Engine::Ref<Corvid::Traffic::TrafficPath> lane_;  // the lane being followed
+    float sinceLaneChange_ = 10.0f;
+    float stuckTime_ = 0;
+    float waitTime_ = 0;  // s held up at a standstill
+    float steerAccumulator_ = 0;
+    float yawIntegral_ = 0;  // rad of yaw the car fell short of
+    bool gasHeld_ = false, brakeHeld_ = false;
+
+    // Swipe in progress: frames left until the pointer goes up, and where.
+    int swipeFramesLeft_ = 0;
+    Engine::Vec3 swipeEnd_;
+    float sinceShift_ = 10.0f;
+    int32_t swipes_ = 0;
+    int32_t laneChanges_ = 0;
+};
+
+}  // namespace Kestrel::App

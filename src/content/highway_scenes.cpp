@@ -1,0 +1,28 @@
+#include "content/highway_scenes.h"
+
+#include "content/road/piece_catalogue.h"
+#include "content/road/road_assets.h"
+#include "content/road/road_piece_builder.h"
+
+namespace Kestrel::Content {
+
+namespace {
+// Pieces not in the chain wait here: away from the drive, so that nothing meets them in the
+// moment before the chain deactivates them.
+constexpr Engine::Vec3 kParking{0, -2000, 0};  // m
+}  // namespace
+
+void BuildHighwayScene(Engine::Scene& scene) {
+    const auto assets = ExpresswayAssets();
+    for (const RoadPieceSpec& spec : HighwayPieceCatalogue()) {
+        Engine::GameObject& piece = BuildRoadPiece(scene, spec, assets);
+        if (spec.name != kInitialPieceName) piece.transform().set_position(kParking);
+    }
+}
+
+HighwayPiece* FindInitialPiece(Engine::Runtime& runtime) {
+    Engine::GameObject* o = runtime.Find(kInitialPieceName);
+    return o ? o->GetComponent<HighwayPiece>() : nullptr;
+}
+
+}  // namespace Kestrel::Content

@@ -1,0 +1,76 @@
+#include "content/traffic_cars.h"
+
+#include <string>
+#include <utility>
+
+#include "content/layers.h"
+#include "platform/base/random.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "traffic/traffic_move.h"
+#include "traffic/traffic_path_tracker.h"
+
+namespace Kestrel::Content {
+
+using Engine::Vec3;
+
+namespace {
+
+struct Box {
+    Vec3 center, size;  // m, in the car's frame
+};
+
+struct Kind {
+    const char* name;
+    float mass;   // kg
+    float drag;   // per second: the pace is set every step, this only slows a wreck
+    Box lower;    // the body from the sills to the waist
+    Box upper;    // cabin, or a lorry's box body
+    float comDrop;  // m below the boxes' centroid: engine, axles and floor sit low
+    float cruise;   // m/s on a free road: kinds differ, so that traffic spreads out instead of
+                    // running in fixed pairs that block every lane for kilometres
+};
+
+constexpr float kCruiseSpread = 2.5f;  // m/s either side of a kind's pace
+
+// Boxes stand on the road (a traffic car slides on its body; it has no wheels).
+constexpr Kind kKinds[] = {
+    {"Hatchback", 1100, 0.05f, {{0, 0.45f, 0}, {1.7f, 0.9f, 4.0f}}, {{0, 1.2f, -0.3f}, {1.55f, 0.6f, 2.4f}}, 0.25f, 24.0f},
+    {"Saloon", 1450, 0.05f, {{0, 0.45f, 0}, {1.8f, 0.9f, 4.7f}}, {{0, 1.15f, -0.2f}, {1.6f, 0.5f, 2.6f}}, 0.25f, 27.0f},
+    {"Van", 2100, 0.05f, {{0, 0.5f, 0}, {1.9f, 1.0f, 5.0f}}, {{0, 1.5f, -0.3f}, {1.85f, 1.0f, 4.2f}}, 0.35f, 22.0f},
+    {"Lorry", 9000, 0.05f, {{0, 0.7f, 0}, {2.5f, 1.4f, 8.5f}}, {{0, 2.4f, -0.8f}, {2.45f, 2.0f, 6.6f}}, 0.6f, 19.0f},
+};
+
+Engine::GameObject& BuildCar(Engine::Scene& scene, const Kind& kind) {
+    Engine::GameObject& car = scene.CreateObject(std::string("Traffic") + kind.name);
+    car.layer = kTrafficLayer;
+    Engine::Rigidbody& body = car.AddComponent<Engine::Rigidbody>();
+    body.set_mass(kind.mass);
+    body.set_drag(kind.drag);
+    // The boxes go before the behaviour: it moves the centre of mass the boxes give.
+    for (const auto& [name, box] : {std::pair{"BodyLower", kind.lower}, std::pair{"BodyUpper", kind.upper}}) {
+        Engine::GameObject& part = scene.CreateObject(name);
+        part.layer = kTrafficLayer;
+        part.transform().SetParent(&car.transform(), false);
+        part.transform().set_localPosition(box.center);
+        part.AddComponent<Engine::BoxCollider>().set_size(box.size);
+    }
+    car.AddComponent<Corvid::Traffic::TrafficPathTracker>();
+    TrafficMove& move = car.AddComponent<TrafficMove>();
+    move.centerOfMassOffset = {0, -kind.comDrop, 0};
+    move.inertiaTensorMultiplier = {1, 1, 1};
+    // Each copy of a kind keeps a pace of its own around the kind's.
+    move.maxSpeed = kind.cruise + Engine::Random::Shared().Range(-kCruiseSpread, kCruiseSpread);
+    return car;
+}
+
+}  // namespace
+
+std::vector<Engine::Template> TrafficCarTemplates() {
+    std::vector<Engine::Template> templates;
+    for (const Kind& kind : kKinds)
+        templates.emplace_back([&kind](Engine::Scene& scene) -> Engine::GameObject& { return BuildCar(scene, kind); });
+    return templates;
+}
+
+}  // namespace Kestrel::Content

@@ -1,0 +1,14 @@
+// Road surface: how it looks and how tyres and bodies meet it.
+#pragma once
+
+#include "platform/physics/physic_material.h"
+#include "platform/runtime/engine_settings.h"
+
+namespace Corvid::Highway {
+
+struct Surface {
+    Kestrel::Engine::Material material;
+    Kestrel::Engine::PhysicMaterial physicMaterial;
+};
+
+}  // namespace Corvid::Highway

@@ -1,0 +1,16 @@
+// A camera on a game object: the view is its object's pose; these are its projection values.
+// Data only for now; the renderer reads them.
+#pragma once
+
+#include "platform/runtime/component.h"
+
+namespace Kestrel::Engine {
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;     // degrees, vertical: a common default between tele and wide
+    float nearClipPlane = 0.3f;    // m: close enough for a cockpit view, far enough for depth precision
+    float farClipPlane = 1000.0f;  // m: fog has closed the view well before this on the highway
+};
+
+}  // namespace Kestrel::Engine

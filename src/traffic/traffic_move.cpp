@@ -1,0 +1,174 @@
+#include "traffic/traffic_move.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/random.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/physics_world.h"
+#include "platform/runtime/game_object.h"
+#include "platform/runtime/runtime.h"
+
+namespace Kestrel {
+
+using Corvid::Traffic::TrafficPath;
+using Engine::Quat;
+using Engine::Vec3;
+
+namespace {
+
+// Angle between two rotations in degrees, with near-identical ones taken as equal so that a
+// settled heading does not jitter through a tiny slerp.
+float TurnAngle(Quat a, Quat b) {
+    const float d = std::min(std::fabs(Engine::Dot(a, b)), 1.0f);
+    return d > 0.999999f ? 0.0f : 2.0f * std::acos(d) * Engine::kRad2Deg;
+}
+
+Quat TurnTowards(Quat from, Quat to, float maxDegrees) {
+    const float angle = TurnAngle(from, to);
+    if (angle == 0.0f) return to;
+    return Engine::Slerp(from, to, std::min(1.0f, maxDegrees / angle));
+}
+
+}  // namespace
+
+void TrafficMove::SetPath(TrafficPath& trafficPath, float currentProgressDistance) {
+    tracker->ResetState();
+    tracker->set_path(&trafficPath);
+    tracker->set_progressDistance(currentProgressDistance);
+}
+
+void TrafficMove::OnCreate() {
+    tracker = GetComponent<Corvid::Traffic::TrafficPathTracker>();
+    rigidbody = GetComponent<Engine::Rigidbody>();
+    if (!rigidbody) return;
+    rigidbody->set_centerOfMass(rigidbody->centerOfMass() + centerOfMassOffset);
+    rigidbody->set_inertiaTensor(Engine::Scale(rigidbody->inertiaTensor(), inertiaTensorMultiplier));
+}
+
+void TrafficMove::OnEnable() {
+    if (rigidbody) rigidbody->set_maxAngularVelocity(maxAngularVelocity);
+    lastRotation = transform().rotation();
+    isDead_ = false;
+}
+
+void TrafficMove::OnFrame() { timer += runtime().time().deltaTime; }
+
+void TrafficMove::CacheLayers() {
+    const Engine::Layers& layers = runtime().layers();
+    trafficLayer_ = layers.NameToLayer("Traffic");
+    roadLayer_ = layers.NameToLayer("Road");
+    roadRailLayer_ = layers.NameToLayer("RoadRail");
+    obstacleMask_ = layers.GetMask({"Traffic", "Player"});
+    everythingMask_ = layers.NameToLayer("Everything");
+    layersCached_ = true;
+}
+
+void TrafficMove::FindNextLane() {
+    const Vec3 position = transform().position();
+    const Vec3 forward = transform().forward();
+    Engine::PhysicsWorld& world = Engine::PhysicsWorld::Of(runtime());
+    candidates_.clear();
+    for (Engine::Collider* c : world.OverlapSphere(position, 6.0f, everythingMask_, Engine::QueryTriggerInteraction::Collide)) {
+        TrafficPath* lane = c->gameObject().GetComponent<TrafficPath>();
+        if (!lane) continue;
+        if (Engine::Angle(lane->GetPathDirection(0.01f), forward) >= 60.0f) continue;
+        candidates_.push_back({lane, Engine::Distance(position, lane->transform().position())});
+    }
+    std::stable_sort(candidates_.begin(), candidates_.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    if (!candidates_.empty())
+        SetPath(*candidates_.front().lane, 0.0f);
+    else
+        tracker->ResetState();
+}
+
+float TrafficMove::ObstacleBlend() const {
+    const Vec3 position = transform().position();
+    const Vec3 forward = transform().forward();
+    const Vec3 origin = position + transform().up() * 0.25f - forward * 1.5f;
+    const auto hits = Engine::PhysicsWorld::Of(runtime()).SphereCastAll(origin, 0.7f, forward, 15.0f, obstacleMask_,
+                                                                        Engine::QueryTriggerInteraction::Ignore);
+    bool any = false;
+    float nearest = 0;
+    for (const Engine::RaycastHit& hit : hits) {
+        if (hit.rigidbody == rigidbody.get()) continue;
+        const float d = Engine::Distance(position, hit.point);
+        if (!any || d < nearest) nearest = d;
+        any = true;
+    }
+    return any ? Engine::Clamp01((16.0f - nearest) / 15.0f) : 0.0f;
+}
+
+void TrafficMove::OnPhysicsStep() {
+    if (!rigidbody || !tracker) return;
+    if (!layersCached_) CacheLayers();
+    const float step = runtime().time().fixedDeltaTime;
+    const Vec3 gravity = Engine::PhysicsWorld::Of(runtime()).gravity();
+    rigidbody->AddForce(gravity * (rigidbody->mass() * (gravityMultiplier - 1.0f)));
+
+    if (!tracker->path() || tracker->finished()) FindNextLane();
+
+    if (tracker->path() && !isDead_) {
+        const float b = ObstacleBlend();
+        const float v = maxSpeed + (minSpeed - maxSpeed) * b;
+        Quat q = Engine::LookRotation(tracker->targetPointPosition() - rigidbody->position(), Vec3::Up());
+        q = Engine::Slerp(q, lastRotation, rotationFeedbackFactor);
+        const Quat r = TurnTowards(rigidbody->rotation(), q, maxRotationDegree * step);
+        transform().set_rotation(r);
+        // Forward and sideways speed snap to the wanted value; vertical motion is left to gravity
+        // and the road so that the car follows slopes through its contacts.
+        Vec3 change = Engine::Inverse(r) * (r.Forward() * v - rigidbody->velocity());
+        change.y *= 0.02f;
+        rigidbody->AddForce(r * change, Engine::ForceMode::VelocityChange);
+        missingCount = 0;
+        lastRotation = q;
+    }
+
+    if (!tracker->path()) {
+        ++missingCount;
+        if (missingCount >= 6) isDead_ = true;
+    }
+}
+
+void TrafficMove::OnContactBegin(const Engine::Collision& collision) {
+    if (!rigidbody) return;
+    if (!layersCached_) CacheLayers();
+    const Vec3 impulse = collision.impulse;
+    const float j = impulse.Length();
+    const bool fromPlayer = collision.rigidbody && collision.rigidbody->gameObject().CompareTag("Player");
+    if (fromPlayer && j > 1400.0f) {
+        isDead_ = true;
+        if (j > 5000.0f) {
+            // A hard hit throws the wreck off and spins it, the more the harder the hit.
+            const float a = 1.0f - 5000.0f / j;
+            rigidbody->set_velocity(rigidbody->velocity() - impulse * (a * 1.5f / rigidbody->mass()));
+            Engine::Random& random = Engine::Random::Shared();
+            const float r1 = random.Range(-1.0f, 1.0f);
+            const float r2 = random.Range(-1.0f, 1.0f);
+            const float r3 = random.Range(-3.0f, 3.0f);
+            rigidbody->set_maxAngularVelocity(10.0f);
+            rigidbody->AddTorque(transform().rotation() * (Vec3{r1, r2, r3} * (a * 3000.0f)), Engine::ForceMode::Impulse);
+        }
+        return;
+    }
+    const int otherLayer = collision.gameObject ? collision.gameObject->layer : -1;
+    if (j > 1500.0f && otherLayer == trafficLayer_)
+        isDead_ = true;
+    else if (timer > invincibleTime && j > 2000.0f && otherLayer == roadRailLayer_)
+        isDead_ = true;
+    else if (timer > invincibleTime && j > 20000.0f)
+        isDead_ = true;
+}
+
+void TrafficMove::OnContactStay(const Engine::Collision& collision) {
+    if (!rigidbody || !tracker) return;
+    if (!layersCached_) CacheLayers();
+    if (!tracker->path() || isDead_) return;
+    if (!collision.gameObject || collision.gameObject->layer != roadLayer_) return;
+    const Vec3 gravity = Engine::PhysicsWorld::Of(runtime()).gravity();
+    rigidbody->AddForce(gravity * (-0.2f * gravityMultiplier * rigidbody->mass()));
+}
+
+}  // namespace Kestrel

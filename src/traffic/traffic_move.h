@@ -1,0 +1,64 @@
+// Drives one traffic car as a single rigid body: its velocity is set every physics step to a
+// wanted speed along its heading, the heading turns at a limited rate toward the path tracker's
+// target point, it slows for what is ahead, finds its next lane by itself, and becomes a wreck
+// after a hard hit or a lost lane.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/base/math.h"
+#include "platform/runtime/component.h"
+#include "platform/physics/rigidbody.h"
+#include "traffic/traffic_path_tracker.h"
+
+namespace Kestrel {
+
+class TrafficMove : public Engine::Component {
+public:
+    float maxSpeed = 20.0f;               // m/s with a free road
+    float minSpeed = 5.0f;                // m/s with an obstacle 1 m or less ahead
+    float gravityMultiplier = 3.0f;       // total gravity as a multiple of the world's
+    Engine::Vec3 centerOfMassOffset;      // m, added once to the computed centre of mass
+    float maxAngularVelocity = 0.5f;      // rad/s while in service
+    Engine::Vec3 inertiaTensorMultiplier; // component-wise, applied once
+    float rotationFeedbackFactor = 0.15f; // share of the previous wanted rotation
+    float maxRotationDegree = 20.0f;      // deg/s
+    float invincibleTime = 0.5f;          // s of active time without the weaker hit rules
+
+    bool isDead() const { return isDead_; }
+    void set_isDead(bool dead) { isDead_ = dead; }
+    float timer = 0;           // active seconds since creation, kept across services
+    int32_t missingCount = 0;  // physics steps in a row without a lane
+    Engine::Ref<Corvid::Traffic::TrafficPathTracker> tracker;
+    Engine::Ref<Engine::Rigidbody> rigidbody;
+    Engine::Quat lastRotation;
+
+    void SetPath(Corvid::Traffic::TrafficPath& trafficPath, float currentProgressDistance);
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnFrame() override;
+    void OnPhysicsStep() override;
+    void OnContactBegin(const Engine::Collision& collision) override;
+    void OnContactStay(const Engine::Collision& collision) override;
+
+private:
+    struct Candidate {
+        Corvid::Traffic::TrafficPath* lane;
+        float distance;
+    };
+    void CacheLayers();
+    void FindNextLane();
+    // 0 with a free road ahead, 1 with an obstacle 1 m or less ahead.
+    float ObstacleBlend() const;
+
+    bool isDead_ = false;
+    bool layersCached_ = false;
+    int trafficLayer_ = -1, roadLayer_ = -1, roadRailLayer_ = -1;
+    int obstacleMask_ = 0, everythingMask_ = -1;
+    std::vector<Candidate> candidates_;  // kept to spare an allocation per search
+};
+
+}  // namespace Kestrel

@@ -1,0 +1,70 @@
+#include "traffic/traffic_path.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "traffic/catmull_rom_spline.h"
+
+namespace Corvid::Traffic {
+
+using Utility::Curve::CatmullRomSpline;
+
+namespace {
+
+// The segment a distance falls into, built afresh: waypoints move with their piece.
+CatmullRomSpline SegmentAt(const TrafficPath& path, float distance, float& t) {
+    const std::vector<float>& distances = path.distances;
+    const int32_t n = path.numOfWaypoints();
+    int32_t i = 0;
+    while (i < n - 1 && distances[i] < distance) ++i;
+    const int32_t a = i == 0 ? 0 : i - 1;
+    const int32_t b = i == 0 ? 1 : i;
+    std::optional<Vec3> p00, p11;
+    if (a >= 1) p00 = path.GetWaypoint(a - 1);
+    if (b < n - 1) p11 = path.GetWaypoint(b + 1);
+    const float span = distances[b] - distances[a];
+    if (!(span > 0)) throw std::logic_error("lane path '" + path.gameObject().name + "' has two waypoints in one place");
+    t = (distance - distances[a]) / span;
+    return CatmullRomSpline(p00, path.GetWaypoint(a), path.GetWaypoint(b), p11);
+}
+
+void RequireSegments(const TrafficPath& path) {
+    // A lane needs one segment; distances must match the waypoints they were cached from.
+    if (path.numOfWaypoints() < 2 || path.distances.size() != path.transforms.size())
+        throw std::logic_error("lane path '" + path.gameObject().name + "' has no segment to evaluate");
+}
+
+}  // namespace
+
+void TrafficPath::OnCreate() { CacheDistances(); }
+
+Vec3 TrafficPath::GetWaypoint(int32_t index) const {
+    return transforms.at(static_cast<std::size_t>(index))->transform().position();
+}
+
+Vec3 TrafficPath::GetPathPosition(float distance) const {
+    RequireSegments(*this);
+    float t = 0;
+    return SegmentAt(*this, distance, t).Position(t);
+}
+
+Vec3 TrafficPath::GetPathDirection(float distance) const {
+    RequireSegments(*this);
+    float t = 0;
+    return SegmentAt(*this, distance, t).Direction(t);
+}
+
+void TrafficPath::SetPoints(const std::vector<Engine::Ref<Engine::GameObject>>& points) {
+    transforms = points;
+    CacheDistances();
+}
+
+void TrafficPath::CacheDistances() {
+    distances.assign(transforms.size(), 0.0f);
+    for (std::size_t i = 1; i < transforms.size(); ++i)
+        distances[i] = distances[i - 1] + Engine::Distance(GetWaypoint(static_cast<int32_t>(i - 1)),
+                                                           GetWaypoint(static_cast<int32_t>(i)));
+}
+
+}  // namespace Corvid::Traffic
