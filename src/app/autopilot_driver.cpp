@@ -138,7 +138,8 @@ void AutopilotDriver::StartFromTitle() {
     // Only the title scene is searched: a search goes over every object of the road pool.
     Engine::Scene* active = runtime_.activeScene();
     if (!active || active->name() != Content::kTitleScene) return;
-    auto* title = runtime_.FindObjectOfType<TitleManager>();
+    if (!title_) title_ = runtime_.FindObjectOfType<TitleManager>();
+    TitleManager* title = title_.get();
     if (!title) return;
     if (titleSeenAt_ < 0) titleSeenAt_ = runtime_.time().time;
     if (runtime_.time().time - titleSeenAt_ < kTitleWaitSeconds) return;

@@ -25,6 +25,7 @@
 namespace Kestrel::Engine { class Runtime; class Rigidbody; }
 namespace Kestrel {
 class GameManager;
+class TitleManager;
 class CarTiltController;
 class Player;
 class AutomaticTransmission;
@@ -101,6 +102,7 @@ private:
     bool startedGame_ = false;
     float titleSeenAt_ = -1;
 
+    Engine::Ref<TitleManager> title_;
     Engine::Ref<GameManager> game_;
     Engine::Ref<CarTiltController> tilt_;
     Engine::Ref<Player> player_;

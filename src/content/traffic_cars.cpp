@@ -1,5 +1,6 @@
 #include "content/traffic_cars.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -26,7 +27,6 @@ struct Kind {
     float drag;   // per second: the pace is set every step, this only slows a wreck
     Box lower;    // the body from the sills to the waist
     Box upper;    // cabin, or a lorry's box body
-    float comDrop;  // m below the boxes' centroid: engine, axles and floor sit low
     float cruise;   // m/s on a free road: kinds differ, so that traffic spreads out instead of
                     // running in fixed pairs that block every lane for kilometres
 };
@@ -35,10 +35,10 @@ constexpr float kCruiseSpread = 2.5f;  // m/s either side of a kind's pace
 
 // Boxes stand on the road (a traffic car slides on its body; it has no wheels).
 constexpr Kind kKinds[] = {
-    {"Hatchback", 1100, 0.05f, {{0, 0.45f, 0}, {1.7f, 0.9f, 4.0f}}, {{0, 1.2f, -0.3f}, {1.55f, 0.6f, 2.4f}}, 0.25f, 24.0f},
-    {"Saloon", 1450, 0.05f, {{0, 0.45f, 0}, {1.8f, 0.9f, 4.7f}}, {{0, 1.15f, -0.2f}, {1.6f, 0.5f, 2.6f}}, 0.25f, 27.0f},
-    {"Van", 2100, 0.05f, {{0, 0.5f, 0}, {1.9f, 1.0f, 5.0f}}, {{0, 1.5f, -0.3f}, {1.85f, 1.0f, 4.2f}}, 0.35f, 22.0f},
-    {"Lorry", 9000, 0.05f, {{0, 0.7f, 0}, {2.5f, 1.4f, 8.5f}}, {{0, 2.4f, -0.8f}, {2.45f, 2.0f, 6.6f}}, 0.6f, 19.0f},
+    {"Hatchback", 1100, 0.05f, {{0, 0.45f, 0}, {1.7f, 0.9f, 4.0f}}, {{0, 1.2f, -0.3f}, {1.55f, 0.6f, 2.4f}}, 24.0f},
+    {"Saloon", 1450, 0.05f, {{0, 0.45f, 0}, {1.8f, 0.9f, 4.7f}}, {{0, 1.15f, -0.2f}, {1.6f, 0.5f, 2.6f}}, 27.0f},
+    {"Van", 2100, 0.05f, {{0, 0.5f, 0}, {1.9f, 1.0f, 5.0f}}, {{0, 1.5f, -0.3f}, {1.85f, 1.0f, 4.2f}}, 22.0f},
+    {"Lorry", 9000, 0.05f, {{0, 0.7f, 0}, {2.5f, 1.4f, 8.5f}}, {{0, 2.4f, -0.8f}, {2.45f, 2.0f, 6.6f}}, 19.0f},
 };
 
 Engine::GameObject& BuildCar(Engine::Scene& scene, const Kind& kind) {
@@ -47,17 +47,20 @@ Engine::GameObject& BuildCar(Engine::Scene& scene, const Kind& kind) {
     Engine::Rigidbody& body = car.AddComponent<Engine::Rigidbody>();
     body.set_mass(kind.mass);
     body.set_drag(kind.drag);
-    // The boxes go before the behaviour: it moves the centre of mass the boxes give.
-    for (const auto& [name, box] : {std::pair{"BodyLower", kind.lower}, std::pair{"BodyUpper", kind.upper}}) {
-        Engine::GameObject& part = scene.CreateObject(name);
-        part.layer = kTrafficLayer;
-        part.transform().SetParent(&car.transform(), false);
-        part.transform().set_localPosition(box.center);
-        part.AddComponent<Engine::BoxCollider>().set_size(box.size);
-    }
+    // One box around the whole car, on the body's own object and centred on its centre of mass:
+    // the body then is that box itself, far cheaper against the road's compound pieces than a
+    // compound of two (the largest single cost of a full road). The two boxes stay the car's
+    // outline for its model.
+    const float bottom = std::min(kind.lower.center.y - kind.lower.size.y / 2, kind.upper.center.y - kind.upper.size.y / 2);
+    const float top = std::max(kind.lower.center.y + kind.lower.size.y / 2, kind.upper.center.y + kind.upper.size.y / 2);
+    Engine::BoxCollider& box = car.AddComponent<Engine::BoxCollider>();
+    box.set_center({0, (bottom + top) / 2, 0});
+    box.set_size({std::max(kind.lower.size.x, kind.upper.size.x), top - bottom, std::max(kind.lower.size.z, kind.upper.size.z)});
     car.AddComponent<Corvid::Traffic::TrafficPathTracker>();
     TrafficMove& move = car.AddComponent<TrafficMove>();
-    move.centerOfMassOffset = {0, -kind.comDrop, 0};
+    // No lowered centre of mass: it would put the box off the mass frame and back into a compound.
+    // A car in service is held upright by its behaviour; only a wreck tumbles more readily.
+    move.centerOfMassOffset = {0, 0, 0};
     move.inertiaTensorMultiplier = {1, 1, 1};
     // Each copy of a kind keeps a pace of its own around the kind's.
     move.maxSpeed = kind.cruise + Engine::Random::Shared().Range(-kCruiseSpread, kCruiseSpread);

@@ -205,11 +205,12 @@ TEST(RoadTraffic, TemplatesAreWholeTrafficCarsOnTheTrafficLayer) {
         const auto colliders = car.GetComponentsInChildren<Engine::Collider>();
         ASSERT_FALSE(colliders.empty()) << car.name;
         for (auto* c : colliders) EXPECT_EQ(c->gameObject().layer, kTrafficLayer) << car.name;
-        // Low, within the lower body: the car leans into a bend less than a box of its size would.
-        Engine::Transform* lower = car.transform().Find("BodyLower");
-        ASSERT_TRUE(lower) << car.name;
-        const float top = lower->localPosition().y + lower->gameObject().GetComponent<Engine::BoxCollider>()->size().y / 2;
-        EXPECT_LT(body->centerOfMass().y, top) << car.name;
+        // The body is its box itself (no compound): the box sits on the centre of mass, on the road.
+        ASSERT_EQ(colliders.size(), 1u) << car.name;
+        auto* box = dynamic_cast<Engine::BoxCollider*>(colliders[0]);
+        ASSERT_TRUE(box) << car.name;
+        EXPECT_NEAR(box->center().y - box->size().y / 2, 0.0f, 1e-4f) << car.name;
+        EXPECT_NEAR(body->centerOfMass().y, box->center().y, 1e-4f) << car.name;
     }
     EXPECT_TRUE(rt.errors().empty()) << rt.errors().front();
 }

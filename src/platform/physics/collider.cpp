@@ -32,7 +32,7 @@ float MaxComponent(Vec3 v) { return std::max({v.x, v.y, v.z}); }
 
 }  // namespace
 
-Collider::Collider() = default;
+Collider::Collider() { SkipUpdateHooks(); }
 
 Collider::~Collider() {
     if (shape_ && shape_->world) shape_->world->impl().RemoveCollider(*this);

@@ -35,6 +35,7 @@ void ObjectPoseOf(const Rigidbody::BodyData& d, Vec3& position, Quat& rotation) 
 }
 
 Rigidbody::Rigidbody() : body_(std::make_unique<BodyData>()) {
+    SkipUpdateHooks();
     body_->owner.body = this;
     body_->owner.dynamic = true;
     set_sleepThreshold(body_->sleepThreshold);

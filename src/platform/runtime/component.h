@@ -52,6 +52,10 @@ public:
     const std::vector<std::pair<std::string, MessageHandler>>& messageHandlers() const { return handlers_; }
 
 protected:
+    // For components without OnPhysicsStep, OnFrame and OnAfterFrame (colliders, bodies: most of
+    // a road piece): the per-step and per-frame passes then skip them.
+    void SkipUpdateHooks() { skipUpdates_ = true; }
+
     // Lifecycle hooks, in the order a component meets them.
     virtual void OnCreate() {}           // once, when first active (after its scene or template is built)
     virtual void OnEnable() {}           // each time it becomes active and enabled
@@ -92,6 +96,7 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool skipUpdates_ = false;
     // The runtime's bookkeeping: creation order, and the places in its lists.
     std::uint64_t order_ = 0;
     std::size_t slot_ = kNoSlot, liveSlot_ = kNoSlot;

@@ -193,13 +193,19 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::RunPhysicsHooks() {
-    ForEachLive([this](Component& c) { CallHook(c, &Component::OnPhysicsStep, "OnPhysicsStep"); });
+    ForEachLive([this](Component& c) {
+        if (!c.skipUpdates_) CallHook(c, &Component::OnPhysicsStep, "OnPhysicsStep");
+    });
 }
 void Runtime::RunFrameHooks() {
-    ForEachLive([this](Component& c) { CallHook(c, &Component::OnFrame, "OnFrame"); });
+    ForEachLive([this](Component& c) {
+        if (!c.skipUpdates_) CallHook(c, &Component::OnFrame, "OnFrame");
+    });
 }
 void Runtime::RunAfterFrameHooks() {
-    ForEachLive([this](Component& c) { CallHook(c, &Component::OnAfterFrame, "OnAfterFrame"); });
+    ForEachLive([this](Component& c) {
+        if (!c.skipUpdates_) CallHook(c, &Component::OnAfterFrame, "OnAfterFrame");
+    });
 }
 
 void Runtime::NotifyPause(bool paused) {
