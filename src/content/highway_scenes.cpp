@@ -14,9 +14,9 @@ constexpr Engine::Vec3 kParking{0, -2000, 0};  // m
 
 void BuildHighwayScene(Engine::Scene& scene) {
     const auto assets = ExpresswayAssets();
-    for (const RoadPieceSpec& spec : HighwayPieceCatalogue()) {
-        Engine::GameObject& piece = BuildRoadPiece(scene, spec, assets);
-        if (spec.name != kInitialPieceName) piece.transform().set_position(kParking);
+    for (const RoadPiecePlan& plan : HighwayPieceCatalogue()) {
+        Engine::GameObject& piece = BuildRoadPiece(scene, plan, assets);
+        if (plan.name != kInitialPieceName) piece.transform().set_position(kParking);
     }
 }
 

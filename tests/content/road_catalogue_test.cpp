@@ -33,7 +33,7 @@ TEST(RoadCatalogue, EveryTypeHasAllBendsAndTheTransitionsFormOneStronglyConnecte
     const auto pieces = HighwayPieceCatalogue();
     std::map<int, std::set<HighwayDirectionType>> bends;
     std::map<int, std::set<int>> next;
-    for (const RoadPieceSpec& p : pieces) {
+    for (const RoadPiecePlan& p : pieces) {
         if (p.startType == p.finishType)
             bends[Index(p.startType)].insert(p.bend);
         else

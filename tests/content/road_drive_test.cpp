@@ -2,7 +2,6 @@
 // first lane (no car physics), and the chain must keep up with it the whole way.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <set>
 #include <string>
@@ -42,11 +41,7 @@ TEST_P(HighwayDrive, ChainKeepsFiveConnectedPiecesAheadVisitsEveryTypeAndStaysNe
         pooling.player = player;
         pooling.initalPiece = FindInitialPiece(scene.runtime());
     });
-    const auto t0 = std::chrono::steady_clock::now();
     rt.LoadSceneNow(kHighwayScene);
-    const auto t1 = std::chrono::steady_clock::now();
-    RecordProperty("highway_scene_load_ms",
-                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(t1 - t0).count()));
     rt.LoadSceneNow("Drive", Engine::LoadSceneMode::Additive);
     Engine::GameObject& player = *rt.Find("Player");
     const HighwayPooling& pooling = *rt.FindObjectOfType<HighwayPooling>();

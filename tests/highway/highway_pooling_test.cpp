@@ -13,8 +13,8 @@
 namespace Kestrel::Testing {
 namespace {
 
-std::vector<PieceSpec> Mixed(int perBend, C type = C::片側2車線) {
-    std::vector<PieceSpec> out;
+std::vector<PieceShape> Mixed(int perBend, C type = C::片側2車線) {
+    std::vector<PieceShape> out;
     for (int i = 0; i < perBend; ++i)
         for (D d : {D::straight, D::left, D::right}) out.push_back({d, type, type});
     return out;
@@ -106,7 +106,7 @@ TEST(HighwayPoolingAdvance, NeedsThePlayerPastTheFinishAndFarFromBothEnds) {
     for (const AdvanceCase& c : cases) {
         SCOPED_TRACE(c.name);
         RoadScene s;
-        s.Build({}, std::vector<PieceSpec>(8, PieceSpec{}), [](HighwayPooling&) {});
+        s.Build({}, std::vector<PieceShape>(8, PieceShape{}), [](HighwayPooling&) {});
         s.Step(5);
         ASSERT_EQ(s.chain().size(), 5u);
         HighwayPiece* before = &s.oldest();
@@ -215,16 +215,16 @@ TEST(HighwayPoolingAdvance, ExhaustedPoolKeepsTheChainAndRetriesAtTheNextAdvance
 
 // One append (numOfActivePiece = 1) after an initial piece, in a fresh scene per seed.
 struct AppendTrial {
-    PieceSpec initial;
+    PieceShape initial;
     Vec3 position;
     float yaw = 0;
-    std::vector<PieceSpec> pool;
+    std::vector<PieceShape> pool;
     D lastLast = D::straight;
     D last = D::straight;
 };
 
-// The appended piece's spec, or nullopt when nothing was appended.
-std::optional<PieceSpec> AppendOnce(const AppendTrial& t, uint32_t seed) {
+// The appended piece's shape, or nullopt when nothing was appended.
+std::optional<PieceShape> AppendOnce(const AppendTrial& t, uint32_t seed) {
     Engine::Random::Shared().Seed(seed);
     RoadScene s;
     s.Build(t.initial, t.position, t.yaw, t.pool, [&](HighwayPooling& p) {
@@ -239,7 +239,7 @@ std::optional<PieceSpec> AppendOnce(const AppendTrial& t, uint32_t seed) {
     const HighwayPiece& n = s.newest();
     EXPECT_EQ(s.pooling->lastPiece, n.directionType());
     EXPECT_EQ(s.pooling->lastLastPiece, t.last);
-    return PieceSpec{n.directionType(), n.startContactType(), n.finishContactType()};
+    return PieceShape{n.directionType(), n.startContactType(), n.finishContactType()};
 }
 
 TEST(HighwayPoolingChoice, AfterTwoLeftsALeftComesOnlyWhenNothingElseFits) {

@@ -41,7 +41,7 @@ protected:
     }
 };
 
-struct PieceSpec {
+struct PieceShape {
     D bend = D::straight;
     C start = C::片側2車線;
     C finish = C::片側2車線;
@@ -66,10 +66,10 @@ struct RoadScene {
     // Builds the pieces (all active, like a freshly loaded scene), the player at the origin and the
     // pooling; `configure` sets the pooling's fields before its hooks run.
     template <class F>
-    void Build(PieceSpec initialSpec, Vec3 initialPosition, float initialYaw, const std::vector<PieceSpec>& others,
+    void Build(PieceShape initialShape, Vec3 initialPosition, float initialYaw, const std::vector<PieceShape>& others,
                F&& configure) {
         runtime->Build([&] {
-            initial = &MakePiece(initialSpec, "Initial");
+            initial = &MakePiece(initialShape, "Initial");
             initial->transform().SetPositionAndRotation(initialPosition, Engine::Euler(0, initialYaw, 0));
             for (std::size_t i = 0; i < others.size(); ++i) MakePiece(others[i], "Piece" + std::to_string(i));
             player = &runtime->CreateObject("PlayerCar");
@@ -82,11 +82,11 @@ struct RoadScene {
         });
     }
     template <class Fn>
-    void Build(PieceSpec initialSpec, const std::vector<PieceSpec>& others, Fn&& configure) {
-        Build(initialSpec, Vec3::Zero(), 0.0f, others, std::forward<Fn>(configure));
+    void Build(PieceShape initialShape, const std::vector<PieceShape>& others, Fn&& configure) {
+        Build(initialShape, Vec3::Zero(), 0.0f, others, std::forward<Fn>(configure));
     }
 
-    HighwayPiece& MakePiece(PieceSpec spec, std::string name) {
+    HighwayPiece& MakePiece(PieceShape shape, std::string name) {
         Engine::GameObject& root = runtime->CreateObject(name);
         auto& body = root.AddComponent<Engine::Rigidbody>();
         body.set_isKinematic(true);
@@ -96,8 +96,8 @@ struct RoadScene {
 
         Engine::GameObject& finish = runtime->CreateObject(name + ".finish");
         finish.transform().SetParent(&root.transform(), false);
-        const float yaw = spec.bend == D::straight ? 0.0f : (spec.bend == D::right ? kBendYaw : -kBendYaw);
-        const float side = spec.bend == D::straight ? 0.0f : (spec.bend == D::right ? 13.0f : -13.0f);
+        const float yaw = shape.bend == D::straight ? 0.0f : (shape.bend == D::right ? kBendYaw : -kBendYaw);
+        const float side = shape.bend == D::straight ? 0.0f : (shape.bend == D::right ? 13.0f : -13.0f);
         finish.transform().set_localPosition({side, 0.0f, kPieceLength});
         finish.transform().set_localRotation(Engine::Euler(0, yaw, 0));
 
@@ -108,9 +108,9 @@ struct RoadScene {
 
         auto& piece = root.AddComponent<HighwayPiece>();
         piece.finish = finish;
-        piece._directionType = spec.bend;
-        piece.startType = spec.start;
-        piece.finishType = spec.finish;
+        piece._directionType = shape.bend;
+        piece.startType = shape.start;
+        piece.finishType = shape.finish;
         pool.push_back(&piece);
         return piece;
     }

@@ -23,7 +23,7 @@ using Engine::Vec3;
 inline constexpr float kStep = 0.02f;
 inline constexpr float kCheckpointHeight = 2.3f;
 
-struct CheckpointSpec {
+struct CheckpointPlace {
     Vec3 ground;  // where a relocated car's origin belongs
     float yawDeg = 0;
 };
@@ -39,7 +39,7 @@ struct ProgressScene : Corvid::Vehicle::Testing::PlayerCarScene {
 
     // With a profile when asked (mileage), otherwise with no application object at all.
     // On a road piece the checkpoints are children of the piece's kinematic body.
-    explicit ProgressScene(const std::vector<CheckpointSpec>& specs, bool withProgram = false, bool onPiece = false) {
+    explicit ProgressScene(const std::vector<CheckpointPlace>& places, bool withProgram = false, bool onPiece = false) {
         world.set_gravity({0, 0, 0});
         player.carController = &controller;
         if (withProgram) {
@@ -58,7 +58,7 @@ struct ProgressScene : Corvid::Vehicle::Testing::PlayerCarScene {
             piece = &runtime->CreateObject("Piece");
             piece->AddComponent<Engine::Rigidbody>().set_isKinematic(true);
         }
-        for (const CheckpointSpec& s : specs) {
+        for (const CheckpointPlace& s : places) {
             Engine::GameObject& o = runtime->CreateObject("Checkpoint");
             if (piece) o.transform().SetParent(&piece->transform());
             o.transform().SetPositionAndRotation(s.ground + Vec3{0, kCheckpointHeight, 0}, Engine::Euler(0, s.yawDeg, 0));
@@ -92,6 +92,6 @@ struct ProgressScene : Corvid::Vehicle::Testing::PlayerCarScene {
 };
 
 // Checkpoints straight along +z every 50 m, the third one 6 m to the side.
-inline std::vector<CheckpointSpec> Row() { return {{{0, 0, 0}}, {{0, 0, 50}}, {{6, 0, 100}}, {{0, 0, 150}}}; }
+inline std::vector<CheckpointPlace> Row() { return {{{0, 0, 0}}, {{0, 0, 50}}, {{6, 0, 100}}, {{0, 0, 150}}}; }
 
 }  // namespace Kestrel::RoutingTesting

@@ -39,9 +39,9 @@ std::string TypeName(T t) { return std::to_string(static_cast<int>(t)); }
 
 }  // namespace
 
-std::vector<RoadPieceSpec> HighwayPieceCatalogue() {
-    std::vector<RoadPieceSpec> pieces;
-    RoadPieceSpec initial;
+std::vector<RoadPiecePlan> HighwayPieceCatalogue() {
+    std::vector<RoadPiecePlan> pieces;
+    RoadPiecePlan initial;
     initial.name = kInitialPieceName;
     initial.length = 400;
     pieces.push_back(initial);
@@ -51,13 +51,13 @@ std::vector<RoadPieceSpec> HighwayPieceCatalogue() {
         const std::string name = "Road " + TypeName(type);
         for (int v = 0; v < 2; ++v) {
             const std::string variant(1, static_cast<char>('a' + v));
-            RoadPieceSpec straight;
+            RoadPiecePlan straight;
             straight.name = name + " straight " + variant;
             straight.startType = straight.finishType = type;
             straight.length = kStraights[v];
             pieces.push_back(straight);
             for (D bend : {D::left, D::right}) {
-                RoadPieceSpec curve;
+                RoadPiecePlan curve;
                 curve.name = name + (bend == D::left ? " left " : " right ") + variant;
                 curve.startType = curve.finishType = type;
                 curve.bend = bend;
@@ -70,7 +70,7 @@ std::vector<RoadPieceSpec> HighwayPieceCatalogue() {
     for (const auto& [a, b] : kTransitions)
         for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}})
             for (D bend : {D::straight, D::left, D::right}) {
-                RoadPieceSpec transition;
+                RoadPiecePlan transition;
                 transition.name = "Road " + TypeName(from) + ">" + TypeName(to);
                 if (bend != D::straight) transition.name += bend == D::left ? " left" : " right";
                 transition.startType = from;

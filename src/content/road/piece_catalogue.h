@@ -12,12 +12,12 @@
 
 #include <vector>
 
-#include "content/road/road_piece_spec.h"
+#include "content/road/road_piece_plan.h"
 
 namespace Kestrel::Content {
 
 inline constexpr const char* kInitialPieceName = "InitialPiece";
 
-std::vector<RoadPieceSpec> HighwayPieceCatalogue();
+std::vector<RoadPiecePlan> HighwayPieceCatalogue();
 
 }  // namespace Kestrel::Content

@@ -32,13 +32,13 @@ constexpr float kLaneTriggerHeight = 3.0f;  // m
 
 class Builder {
 public:
-    Builder(Engine::Scene& scene, const RoadPieceSpec& spec, std::shared_ptr<const RoadAssets> assets)
-        : scene_(scene), spec_(spec), assets_(std::move(assets)), blend_(spec.startType, spec.finishType),
-          length_(spec.Length()), root_(scene.CreateObject(spec.name)) {}
+    Builder(Engine::Scene& scene, const RoadPiecePlan& plan, std::shared_ptr<const RoadAssets> assets)
+        : scene_(scene), plan_(plan), assets_(std::move(assets)), blend_(plan.startType, plan.finishType),
+          length_(plan.Length()), root_(scene.CreateObject(plan.name)) {}
 
     GameObject& Build() {
         root_.layer = kRoadLayer;
-        const bool varying = spec_.bend != HighwayDirectionType::straight || spec_.startType != spec_.finishType;
+        const bool varying = plan_.bend != HighwayDirectionType::straight || plan_.startType != plan_.finishType;
         const float segment = varying ? assets_->outerWall.length() : kPlainSegment;
         segments_ = std::max(1, static_cast<int>(std::ceil(length_ / segment - 1e-3f)));
         for (int c = 0; c < blend_.carriagewayCount(); ++c) {
@@ -48,17 +48,17 @@ public:
         BuildCheckpoints();
 
         GameObject& finish = Child("Finish", root_.layer);
-        const RoadPieceSpec::Frame end = spec_.At(length_);
+        const RoadPiecePlan::Frame end = plan_.At(length_);
         finish.transform().SetPositionAndRotation(end.position, Engine::LookRotation(end.forward));
 
         RoadPieceLayout& layout = root_.AddComponent<RoadPieceLayout>();
-        layout.spec = spec_;
+        layout.plan = plan_;
         layout.assets = assets_;
         HighwayPiece& piece = root_.AddComponent<HighwayPiece>();
         piece.finish = finish;
-        piece._directionType = spec_.bend;
-        piece.startType = spec_.startType;
-        piece.finishType = spec_.finishType;
+        piece._directionType = plan_.bend;
+        piece.startType = plan_.startType;
+        piece.finishType = plan_.finishType;
         // Last: the body then takes up all its colliders at once instead of once per collider.
         Engine::Rigidbody& body = root_.AddComponent<Engine::Rigidbody>();
         body.set_isKinematic(true);
@@ -76,7 +76,7 @@ private:
 
     float T(float s) const { return length_ > 0 ? s / length_ : 0; }
     float Turn(float ds) const {
-        return spec_.bend == HighwayDirectionType::straight ? 0.0f : ds / spec_.radius;
+        return plan_.bend == HighwayDirectionType::straight ? 0.0f : ds / plan_.radius;
     }
 
     // A box whose top runs along a→b (`above` over it, `below` under it), `extra` longer so that
@@ -103,16 +103,16 @@ private:
             const CarriagewayAt w0 = blend_.At(c, T(s0)), w1 = blend_.At(c, T(s1));
             const float width = std::max(w0.maxX - w0.minX, w1.maxX - w1.minX) + 2 * rail;
             const float extra = width * Turn(s1 - s0) + 0.02f;
-            BoxAlong("Surface", kRoadLayer, spec_.Point(s0, (w0.minX + w0.maxX) / 2, w0.deckY),
-                     spec_.Point(s1, (w1.minX + w1.maxX) / 2, w1.deckY), width, slab, 0, extra);
+            BoxAlong("Surface", kRoadLayer, plan_.Point(s0, (w0.minX + w0.maxX) / 2, w0.deckY),
+                     plan_.Point(s1, (w1.minX + w1.maxX) / 2, w1.deckY), width, slab, 0, extra);
             // Rails run the whole length, over the joints too.
             const float r0 = length_ * i / segments_, r1 = length_ * (i + 1) / segments_;
             const CarriagewayAt e0 = blend_.At(c, T(r0)), e1 = blend_.At(c, T(r1));
             const float railExtra = rail * Turn(r1 - r0) + 0.02f;
-            BoxAlong("Rail", kRoadRailLayer, spec_.Point(r0, e0.minX - rail / 2, e0.deckY),
-                     spec_.Point(r1, e1.minX - rail / 2, e1.deckY), rail, slab, kRailHeight, railExtra);
-            BoxAlong("Rail", kRoadRailLayer, spec_.Point(r0, e0.maxX + rail / 2, e0.deckY),
-                     spec_.Point(r1, e1.maxX + rail / 2, e1.deckY), rail, slab, kRailHeight, railExtra);
+            BoxAlong("Rail", kRoadRailLayer, plan_.Point(r0, e0.minX - rail / 2, e0.deckY),
+                     plan_.Point(r1, e1.minX - rail / 2, e1.deckY), rail, slab, kRailHeight, railExtra);
+            BoxAlong("Rail", kRoadRailLayer, plan_.Point(r0, e0.maxX + rail / 2, e0.deckY),
+                     plan_.Point(r1, e1.maxX + rail / 2, e1.deckY), rail, slab, kRailHeight, railExtra);
         }
         // Joints where the carriageway meets the next piece; a wall where it ends.
         for (const bool start : {true, false}) {
@@ -122,11 +122,11 @@ private:
             const float width = w.maxX - w.minX + 2 * rail, mid = (w.minX + w.maxX) / 2;
             const float sign = start ? 1.0f : -1.0f;
             if (present)
-                BoxAlong("Joint", kJointLayer, spec_.Point(s, mid, w.deckY), spec_.Point(s + sign * joint, mid, w.deckY),
+                BoxAlong("Joint", kJointLayer, plan_.Point(s, mid, w.deckY), plan_.Point(s + sign * joint, mid, w.deckY),
                          width, kJointDepth, 0, 0);
             else
-                BoxAlong("Rail", kRoadRailLayer, spec_.Point(s + sign * 0.5f, mid, w.deckY),
-                         spec_.Point(s + sign * 1.5f, mid, w.deckY), width, slab, kRailHeight, 0);
+                BoxAlong("Rail", kRoadRailLayer, plan_.Point(s + sign * 0.5f, mid, w.deckY),
+                         plan_.Point(s + sign * 1.5f, mid, w.deckY), width, slab, kRailHeight, 0);
         }
     }
 
@@ -139,7 +139,7 @@ private:
             for (int i = 0; i <= steps; ++i) {
                 const float s = from + (to - from) * i / steps;
                 const CarriagewayAt w = blend_.At(c, T(s));
-                points.push_back(spec_.Point(s, w.laneX[k], w.deckY));
+                points.push_back(plan_.Point(s, w.laneX[k], w.deckY));
             }
             if (blend_.At(c, 0).direction < 0) std::reverse(points.begin(), points.end());
 
@@ -166,8 +166,8 @@ private:
             const float s = length_ * (k + 0.5f) / count;
             const CarriagewayAt w = blend_.At(0, T(s));
             GameObject& o = Child("Checkpoint " + std::to_string(k), kCheckpointLayer);
-            o.transform().SetPositionAndRotation(spec_.Point(s, w.laneX[0], w.deckY + kCheckpointHeight),
-                                                 Engine::LookRotation(spec_.At(s).forward));
+            o.transform().SetPositionAndRotation(plan_.Point(s, w.laneX[0], w.deckY + kCheckpointHeight),
+                                                 Engine::LookRotation(plan_.At(s).forward));
             auto& body = o.AddComponent<Engine::Rigidbody>();
             body.set_isKinematic(true);
             body.set_useGravity(false);
@@ -181,7 +181,7 @@ private:
     }
 
     Engine::Scene& scene_;
-    const RoadPieceSpec& spec_;
+    const RoadPiecePlan& plan_;
     std::shared_ptr<const RoadAssets> assets_;
     CrossSectionBlend blend_;
     float length_;
@@ -191,8 +191,8 @@ private:
 
 }  // namespace
 
-GameObject& BuildRoadPiece(Engine::Scene& scene, const RoadPieceSpec& spec, std::shared_ptr<const RoadAssets> assets) {
-    return Builder(scene, spec, std::move(assets)).Build();
+GameObject& BuildRoadPiece(Engine::Scene& scene, const RoadPiecePlan& plan, std::shared_ptr<const RoadAssets> assets) {
+    return Builder(scene, plan, std::move(assets)).Build();
 }
 
 }  // namespace Kestrel::Content

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "content/road/road_assets.h"
-#include "content/road/road_piece_spec.h"
+#include "content/road/road_piece_plan.h"
 #include "platform/runtime/game_object.h"
 #include "platform/runtime/scene.h"
 
@@ -27,7 +27,7 @@ inline constexpr float kCheckpointTall = 4.6f;       // m, box height: a solid o
 inline constexpr float kCheckpointThickness = 1.0f;  // m along the road
 inline constexpr float kLaneTriggerLength = 10.0f;   // m of a lane's start a lost car's 6 m search finds
 
-Engine::GameObject& BuildRoadPiece(Engine::Scene& scene, const RoadPieceSpec& spec,
+Engine::GameObject& BuildRoadPiece(Engine::Scene& scene, const RoadPiecePlan& plan,
                                    std::shared_ptr<const RoadAssets> assets);
 
 }  // namespace Kestrel::Content

@@ -117,9 +117,9 @@ std::string FormatArgs(std::string_view pattern, std::span<const FormatArg> args
         std::string_view item = pattern.substr(i + 1, close - i - 1);
         if (item.find('{') != std::string_view::npos) Fail(pattern, "'{' inside a placeholder");
 
-        std::string_view specText;
+        std::string_view formatText;
         if (size_t colon = item.find(':'); colon != std::string_view::npos) {
-            specText = item.substr(colon + 1);
+            formatText = item.substr(colon + 1);
             item = item.substr(0, colon);
         }
         int width = 0;
@@ -141,7 +141,7 @@ std::string FormatArgs(std::string_view pattern, std::span<const FormatArg> args
             Fail(pattern, "placeholder index " + std::to_string(index) + " has no argument (" +
                               std::to_string(args.size()) + " given)");
 
-        std::string text = Apply(pattern, args[index], ParseNumberFormat(pattern, specText));
+        std::string text = Apply(pattern, args[index], ParseNumberFormat(pattern, formatText));
         size_t w = static_cast<size_t>(width < 0 ? -width : width);
         if (text.size() < w) {
             if (width > 0) out.append(w - text.size(), ' ');

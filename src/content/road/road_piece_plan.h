@@ -13,7 +13,7 @@
 
 namespace Kestrel::Content {
 
-struct RoadPieceSpec {
+struct RoadPiecePlan {
     std::string name;
     HighwayContactType startType = HighwayContactType::片側2車線;
     HighwayContactType finishType = HighwayContactType::片側2車線;
@@ -38,7 +38,7 @@ struct RoadPieceSpec {
 // Kept on the piece's root object: the description it was built from and the records.
 class RoadPieceLayout : public Engine::Component {
 public:
-    RoadPieceSpec spec;
+    RoadPiecePlan plan;
     std::shared_ptr<const RoadAssets> assets;
 };
 

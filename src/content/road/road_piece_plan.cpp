@@ -1,4 +1,4 @@
-#include "content/road/road_piece_spec.h"
+#include "content/road/road_piece_plan.h"
 
 #include <cmath>
 
@@ -6,12 +6,12 @@ namespace Kestrel::Content {
 
 using Engine::Vec3;
 
-float RoadPieceSpec::Length() const {
+float RoadPiecePlan::Length() const {
     if (bend == HighwayDirectionType::straight) return length;
     return radius * angleDegrees * Engine::kDeg2Rad;
 }
 
-RoadPieceSpec::Frame RoadPieceSpec::At(float s) const {
+RoadPiecePlan::Frame RoadPiecePlan::At(float s) const {
     if (bend == HighwayDirectionType::straight) return {{0, 0, s}, Vec3::Forward(), Vec3::Right()};
     // A right bend turns the heading toward +x.
     const float sign = bend == HighwayDirectionType::right ? 1.0f : -1.0f;
@@ -20,7 +20,7 @@ RoadPieceSpec::Frame RoadPieceSpec::At(float s) const {
     return {{sign * radius * (1 - cosA), 0, radius * sinA}, {sign * sinA, 0, cosA}, {cosA, 0, -sign * sinA}};
 }
 
-Vec3 RoadPieceSpec::Point(float s, float x, float y) const {
+Vec3 RoadPiecePlan::Point(float s, float x, float y) const {
     const Frame f = At(s);
     return f.position + f.right * x + Vec3{0, y, 0};
 }
