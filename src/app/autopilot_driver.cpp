@@ -80,27 +80,24 @@ struct AutopilotDriver::Sighting {
 
 namespace {
 
-// The nearest point of a polyline of waypoints to `p`.
 using LaneHit = AutopilotDriver::LaneHit;
 
-template <class Hit>
-Hit ProjectOnPolyline(const std::vector<Vec3>& points, const std::vector<float>& along, Vec3 p) {
-    Hit best;
+// The nearest point to `p` of a polyline of waypoints (in plan view), `along` giving each
+// waypoint's distance along the lane. Past the polyline's ends the line runs on straight, so a
+// point beyond them keeps a place on it.
+LaneHit ProjectOnPolyline(const std::vector<Vec3>& points, const std::vector<float>& along, Vec3 p) {
+    LaneHit best;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        Vec3 a = points[i], b = points[i + 1];
-        Vec3 ab = b - a;
-        float len2 = ab.x * ab.x + ab.z * ab.z;
+        const Vec3 a = points[i], ab = points[i + 1] - a;
+        const float len2 = ab.x * ab.x + ab.z * ab.z;
         if (len2 <= 1e-6f) continue;
-        float t = Engine::Clamp01(((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) / len2);
-        // Beyond the polyline's ends the line goes on straight, so the car keeps its place.
-        if (i == 0 && ((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) < 0) t = ((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) / len2;
-        if (i + 2 == points.size() && ((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) > len2)
-            t = ((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) / len2;
-        Vec3 q = a + ab * t;
-        Vec3 d = p - q;
-        float dist = std::sqrt(d.x * d.x + d.z * d.z);
+        float t = ((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) / len2;
+        if (i > 0) t = std::max(t, 0.0f);
+        if (i + 2 < points.size()) t = std::min(t, 1.0f);
+        const Vec3 d = p - (a + ab * t);
+        const float dist = std::sqrt(d.x * d.x + d.z * d.z);
         if (dist < best.distance) {
-            Vec3 dir = Vec3{ab.x, 0, ab.z}.Normalized();
+            const Vec3 dir = Vec3{ab.x, 0, ab.z}.Normalized();
             best.distance = dist;
             best.s = along[i] + (along[i + 1] - along[i]) * t;
             best.lateral = Engine::Dot(d, RightOf(dir));
@@ -111,12 +108,11 @@ Hit ProjectOnPolyline(const std::vector<Vec3>& points, const std::vector<float>&
     return best;
 }
 
-template <class Hit>
-Hit ProjectOnPath(const TrafficPath& path, Vec3 p) {
+LaneHit ProjectOnPath(const TrafficPath& path, Vec3 p) {
     std::vector<Vec3> points;
     points.reserve(path.numOfWaypoints());
     for (int i = 0; i < path.numOfWaypoints(); ++i) points.push_back(path.GetWaypoint(i));
-    return ProjectOnPolyline<Hit>(points, path.distances, p);
+    return ProjectOnPolyline(points, path.distances, p);
 }
 
 }  // namespace
@@ -153,7 +149,6 @@ bool AutopilotDriver::FindCar() {
     game_ = runtime_.FindObjectOfType<GameManager>();
     if (!game_) return false;
     tilt_ = game_->controller;
-    player_ = game_->player;
     body_ = game_->carBody;
     controller_ = game_->carInterface;
     at_ = game_->AT;
@@ -178,7 +173,7 @@ std::vector<AutopilotDriver::NearLane> AutopilotDriver::CarriagewayLanes(Vec3 po
             Vec3 first = path->GetWaypoint(0), last = path->GetWaypoint(path->numOfWaypoints() - 1);
             if (Engine::Distance(position, first) + Engine::Distance(position, last) > path->length() + kLaneSearchSlack)
                 continue;
-            LaneHit hit = ProjectOnPath<LaneHit>(*path, position);
+            LaneHit hit = ProjectOnPath(*path, position);
             if (std::fabs(hit.dy) > kSameDeck || Engine::Dot(hit.direction, forward) < 0.5f) continue;
             if (hit.s < -5.0f || hit.s > path->length() + 5.0f) continue;
             lanes.push_back({path, hit});
@@ -302,7 +297,7 @@ void AutopilotDriver::Drive(Engine::Input& input, float dt) {
             if (!car || !car->activeInHierarchy()) continue;
             Vec3 p = car->transform().position();
             if (Engine::Distance(p, position) > kLookAlong + 10.0f) continue;
-            LaneHit hit = ProjectOnPolyline<LaneHit>(points, along, p);
+            LaneHit hit = ProjectOnPolyline(points, along, p);
             if (std::fabs(hit.dy) > kSameDeck || hit.distance > 12.0f) continue;
             auto* rb = car->GetComponent<Engine::Rigidbody>();
             float v = rb ? Engine::Dot(rb->velocity(), hit.direction) : 0.0f;

@@ -27,7 +27,6 @@ namespace Kestrel {
 class GameManager;
 class TitleManager;
 class CarTiltController;
-class Player;
 class AutomaticTransmission;
 class HighwayPooling;
 class TrafficPooling;
@@ -105,7 +104,6 @@ private:
     Engine::Ref<TitleManager> title_;
     Engine::Ref<GameManager> game_;
     Engine::Ref<CarTiltController> tilt_;
-    Engine::Ref<Player> player_;
     Engine::Ref<Engine::Rigidbody> body_;
     Engine::Ref<Corvid::Vehicle::CarController> controller_;
     Engine::Ref<AutomaticTransmission> at_;
