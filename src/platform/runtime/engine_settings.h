@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/base/math.h"
+#include "platform/render/material.h"  // the materials the options and the paint act on
 
 namespace Kestrel::Engine {
 
@@ -17,11 +18,6 @@ struct QualitySettings {
     ShadowQuality shadows = ShadowQuality::All;
 };
 
-// A material's main colour, shared by every mesh drawn with it.
-struct Material {
-    std::string name;
-    Color color{1, 1, 1, 1};
-};
 
 // The audio mixer's exposed parameters, in decibels. Only exposed names can be set or read.
 class AudioMixer {

@@ -1,0 +1,51 @@
+// Triangle meshes as the renderer draws them: positions, normals, optional per-vertex colours and
+// texture coordinates, 32-bit indices. A mesh is shared data (many objects draw one mesh); a
+// dynamic mesh (skid marks) is changed in place and says so by bumping its version, and the
+// renderer uploads it again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/base/math.h"
+#include "platform/runtime/component.h"
+
+namespace Kestrel::Engine {
+
+struct Vec2 {
+    float x = 0, y = 0;
+};
+
+class Mesh {
+public:
+    std::vector<Vec3> positions;     // local space, metres
+    std::vector<Vec3> normals;       // one per position; RecalculateNormals() fills them
+    std::vector<Color> colors;       // empty, or one per position (multiplies the material colour)
+    std::vector<Vec2> uvs;           // empty, or one per position
+    std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from the front
+    bool dynamic = false;            // changed often: kept in a buffer meant for updates
+
+    // Call after changing the data: the renderer re-uploads a mesh whose version moved.
+    void MarkChanged() { ++version_; boundsValid_ = false; }
+    std::uint64_t version() const { return version_; }
+    // Flat-shading friendly: normals from the triangles, averaged where vertices are shared.
+    void RecalculateNormals();
+    // Local axis-aligned bounds.
+    void GetBounds(Vec3& min, Vec3& max) const;
+    std::size_t triangleCount() const { return indices.size() / 3; }
+
+private:
+    std::uint64_t version_ = 1;
+    mutable bool boundsValid_ = false;
+    mutable Vec3 min_, max_;
+};
+
+// The mesh an object draws.
+class MeshFilter : public Component {
+public:
+    MeshFilter() { SkipUpdateHooks(); }
+    std::shared_ptr<Mesh> mesh;
+};
+
+}  // namespace Kestrel::Engine

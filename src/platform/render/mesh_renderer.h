@@ -1,0 +1,20 @@
+// Draws its object's MeshFilter mesh with a material, lit by the scene's sun, in its shadow and
+// casting its own. Inactive objects and objects outside a camera's view are not drawn.
+#pragma once
+
+#include <memory>
+
+#include "platform/render/material.h"
+#include "platform/runtime/component.h"
+
+namespace Kestrel::Engine {
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() { SkipUpdateHooks(); }
+    std::shared_ptr<Material> material;  // shared: painting a material repaints every user
+    bool castShadows = true;
+    bool receiveShadows = true;
+};
+
+}  // namespace Kestrel::Engine

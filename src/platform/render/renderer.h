@@ -1,0 +1,53 @@
+// What draws the scenes: a service of the runtime, called once per frame after the after-frame
+// hooks. Headless runs use the null renderer, which draws nothing and needs no display or GL.
+// The GL renderer draws into the current GL context (a window's, or an offscreen one) at the
+// size it is given, and can read the last frame back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/runtime.h"
+
+namespace Kestrel::Engine {
+
+struct FrameStats {
+    int drawCalls = 0;
+    std::int64_t triangles = 0;
+    int culled = 0;
+    double cpuMilliseconds = 0;  // time spent in Render() on the CPU
+};
+
+class Renderer : public RuntimeService {
+public:
+    ~Renderer() override = default;
+    // Draws every active camera's view of the loaded scenes, in camera depth order (the last
+    // camera wins the whole target for now), into a target of width x height pixels.
+    virtual void Render(int width, int height) = 0;
+    // The pixels of the last frame drawn, RGBA8, rows from the top. Empty for the null renderer.
+    virtual std::vector<std::uint8_t> ReadPixels(int& width, int& height) = 0;
+    virtual const FrameStats& stats() const = 0;
+    virtual bool drawsAnything() const = 0;
+};
+
+// Draws nothing.
+class NullRenderer : public Renderer {
+public:
+    void Render(int, int) override {}
+    std::vector<std::uint8_t> ReadPixels(int& width, int& height) override {
+        width = height = 0;
+        return {};
+    }
+    const FrameStats& stats() const override { return stats_; }
+    bool drawsAnything() const override { return false; }
+
+private:
+    FrameStats stats_;
+};
+
+// Writes RGBA8 pixels (rows from the top) as a PNG; false with `error` set when it cannot.
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba, std::string& error);
+
+}  // namespace Kestrel::Engine
