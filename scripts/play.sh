@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds (if needed) and plays. Until the renderer lands the game runs headless.
+# Builds (if needed) and plays: the game in its window, or headless where there is no display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh >/dev/null
-# Until the renderer lands there is no window: a plain start plays headless.
-[[ $# -eq 0 ]] && set -- --headless
+if [[ $# -eq 0 && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${SDL_VIDEODRIVER:-}" ]]; then
+  echo "play: no display here; running headless (Ctrl-C quits)" >&2
+  set -- --headless
+fi
 exec build/release/src/kestrel "$@"

@@ -8,6 +8,7 @@
 
 #include "app/autopilot_driver.h"
 #include "app/command_line.h"
+#include "app/frame_pump.h"
 #include "content/scenes.h"
 #include "core/game_manager.h"
 #include "core/program.h"
@@ -32,7 +33,7 @@ std::string Number(T value) {
 
 }  // namespace
 
-AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manual, float maxSeconds) {
+AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manual, float maxSeconds, FramePump* pump) {
     auto owned = std::make_unique<AutopilotDriver>(runtime, AutopilotSettings{mode, manual});
     AutopilotDriver& driver = *owned;
     runtime.SetInputSource(std::move(owned));
@@ -43,8 +44,15 @@ AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manua
     const auto wallStart = std::chrono::steady_clock::now();
     GameManager* game = nullptr;
     while (result.simSeconds < maxSeconds) {
-        runtime.Frame(kFrame);
-        result.simSeconds += kFrame;
+        float dt = kFrame;
+        if (pump && !pump->Begin(dt)) break;
+        runtime.Frame(dt);
+        result.simSeconds += runtime.time().deltaTime;
+        if (pump) {
+            pump->End();
+            std::string error;
+            if (!pump->TakeScreenshotIfDue(error)) result.screenshotError = error;
+        }
         game = driver.gameManager();
         if (game && game->state() == GameState::Finished) {
             result.finished = true;
@@ -84,11 +92,29 @@ int RunAutopilotCommand(const CommandLine& cl) {
     Engine::Runtime runtime;
     runtime.persistentDataPath = cl.dataDir;
     runtime.version = KESTREL_VERSION;
+    std::unique_ptr<FramePump> pump;
+    try {
+        if (!cl.headless)
+            pump = std::make_unique<WindowPump>(runtime);
+        else if (!cl.screenshotPath.empty())
+            pump = std::make_unique<HeadlessPump>(runtime, false);
+    } catch (const std::exception& e) {
+        std::cerr << "kestrel: " << e.what() << " (try --headless)\n";
+        return 1;
+    }
+    if (pump && !cl.screenshotPath.empty()) pump->RequestScreenshot({cl.screenshotPath, *cl.screenshotAt});
     const float bound = cl.maxSeconds.value_or(mode == GameMode::FreeRoam ? kFreeRoamSeconds : kSafetySeconds);
-    AutopilotResult result = RunAutopilot(runtime, mode, cl.manual, bound);
+    AutopilotResult result;
+    try {
+        result = RunAutopilot(runtime, mode, cl.manual, bound, pump.get());
+    } catch (const std::exception& e) {  // a screenshot's offscreen context that cannot be made
+        std::cerr << "kestrel: " << e.what() << "\n";
+        return 1;
+    }
     std::cout << result.ToJson() << std::endl;
+    if (!result.screenshotError.empty()) std::cerr << "kestrel: screenshot: " << result.screenshotError << "\n";
     const bool done = result.finished || (mode == GameMode::FreeRoam && result.simSeconds >= bound - kFrame / 2);
-    return done ? 0 : 1;
+    return done && result.screenshotError.empty() ? 0 : 1;
 }
 
 }  // namespace Kestrel::App

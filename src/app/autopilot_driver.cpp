@@ -4,11 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "content/scenes.h"
 #include "controls/car_tilt_controller.h"
 #include "core/game_manager.h"
 #include "core/program.h"
-#include "core/title_manager.h"
 #include "highway/highway_pooling.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -29,7 +27,7 @@ using Engine::Vec3;
 namespace {
 
 // Tuning of the driver. Distances in metres, speeds in m/s.
-constexpr float kTitleWaitSeconds = 0.5f;   // looks at the title before choosing, as a person would
+constexpr float kTitleLookSeconds = 0.5f;   // looks at the title before choosing, as a person would
 constexpr float kLaneSearchSlack = 40.0f;   // a lane is near when the car is inside this ellipse slack
 constexpr float kLaneLostDistance = 8.0f;   // farther off the lane than this: pick the nearest again
 constexpr float kSameDeck = 3.0f;           // height difference that still counts as the same deck
@@ -118,7 +116,7 @@ LaneHit ProjectOnPath(const TrafficPath& path, Vec3 p) {
 }  // namespace
 
 AutopilotDriver::AutopilotDriver(Engine::Runtime& runtime, AutopilotSettings settings)
-    : runtime_(runtime), settings_(settings) {}
+    : runtime_(runtime), settings_(settings), title_(settings.mode, kTitleLookSeconds) {}
 
 void AutopilotDriver::Poll(Engine::Input& input) {
     const float dt = runtime_.time().deltaTime;
@@ -131,17 +129,9 @@ void AutopilotDriver::Poll(Engine::Input& input) {
 }
 
 void AutopilotDriver::StartFromTitle() {
-    // Only the title scene is searched: a search goes over every object of the road pool.
-    Engine::Scene* active = runtime_.activeScene();
-    if (!active || active->name() != Content::kTitleScene) return;
-    if (!title_) title_ = runtime_.FindObjectOfType<TitleManager>();
-    TitleManager* title = title_.get();
-    if (!title) return;
-    if (titleSeenAt_ < 0) titleSeenAt_ = runtime_.time().time;
-    if (runtime_.time().time - titleSeenAt_ < kTitleWaitSeconds) return;
+    // The option is set the way the options page would set it before a mode is chosen.
     if (settings_.manualTransmission && Program::global()) Program::global()->saveData().options.enableAT = false;
-    title->StartGame(settings_.mode);
-    startedGame_ = true;
+    startedGame_ = title_.Update(runtime_);
 }
 
 bool AutopilotDriver::FindCar() {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/title_starter.h"
 #include "core/game_mode.h"
 #include "platform/base/math.h"
 #include "platform/runtime/input.h"
@@ -25,7 +26,6 @@
 namespace Kestrel::Engine { class Runtime; class Rigidbody; }
 namespace Kestrel {
 class GameManager;
-class TitleManager;
 class CarTiltController;
 class AutomaticTransmission;
 class HighwayPooling;
@@ -52,12 +52,17 @@ struct AutopilotResult {
     int32_t relocations = 0;
     double simSeconds = 0, wallSeconds = 0;
     int32_t swipes = 0, laneChanges = 0;
+    std::string screenshotError;  // a requested screenshot that could not be written
     std::string ToJson() const;  // one line: mode .. wallSeconds
 };
 
+class FramePump;
+
 // Boots the game in `runtime` with the driver as its input and runs until MODE has finished or
-// `maxSeconds` of simulated time have passed; then quits the way the application quits.
-AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manual, float maxSeconds);
+// `maxSeconds` of simulated time have passed; then quits the way the application quits. Frames are
+// 1/60 s as fast as the CPU allows, unless `pump` paces and shows them (the window).
+AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manual, float maxSeconds,
+                             FramePump* pump = nullptr);
 
 class AutopilotDriver : public Engine::InputSource {
 public:
@@ -99,9 +104,8 @@ private:
     Engine::Runtime& runtime_;
     AutopilotSettings settings_;
     bool startedGame_ = false;
-    float titleSeenAt_ = -1;
 
-    Engine::Ref<TitleManager> title_;
+    TitleStarter title_;
     Engine::Ref<GameManager> game_;
     Engine::Ref<CarTiltController> tilt_;
     Engine::Ref<Engine::Rigidbody> body_;

@@ -31,7 +31,7 @@ std::string HelpText() {
     return "usage: kestrel [OPTIONS]\n"
            "       kestrel profile show [--data-dir DIR]\n"
            "\n"
-           "Plays Kestrel. Until the renderer arrives the game runs headless.\n"
+           "Plays Kestrel in a window (F11 fullscreen, F12 screenshot into the data directory).\n"
            "\n"
            "  --headless           run without window or audio device (fixed 1/60 s frames)\n"
            "  --frames N           with --headless: run N frames, then quit as the application quits\n"
@@ -44,7 +44,10 @@ std::string HelpText() {
            "  --manual             with --test-track: automatic transmission off; with --autopilot:\n"
            "                       the driver turns the automatic transmission option off (it is saved\n"
            "                       with the profile) and shifts by swipes\n"
-           "  --autopilot MODE     with --headless: the built-in driver starts MODE from the title and\n"
+           "  --mode MODE          start MODE as soon as the title has loaded\n"
+           "  --screenshot FILE    write a PNG of the frame at --at SECONDS of simulated time (also\n"
+           "  --at SECONDS         headless: drawn offscreen); a plain headless run then quits\n"
+           "  --autopilot MODE     the built-in driver starts MODE from the title and\n"
            "                       drives it to the result, then prints one JSON line (mode, finished,\n"
            "                       totalTrip, totalTime, record, mileage, relocations, simSeconds,\n"
            "                       wallSeconds); exit 0 when the mode finished. MODE is one of\n"
@@ -121,6 +124,19 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             float s = 0;
             if (!ParseNumber(v, s) || !(s > 0 && s <= 1e6f)) { error = "--max-seconds needs a number of seconds above 0, not '" + v + "'"; return false; }
             out.maxSeconds = s;
+        } else if (a == "--mode") {
+            if (!value(a, v)) return false;
+            if (!ParseGameMode(v)) { error = "--mode needs a game mode (" + GameModeNames() + "), not '" + v + "'"; return false; }
+            out.mode = v;
+        } else if (a == "--screenshot") {
+            if (!value(a, v)) return false;
+            if (v.empty()) { error = "--screenshot needs a file name"; return false; }
+            out.screenshotPath = v;
+        } else if (a == "--at") {
+            if (!value(a, v)) return false;
+            float s = 0;
+            if (!ParseNumber(v, s) || !(s >= 0 && s <= 1e6f)) { error = "--at needs a number of simulated seconds, not '" + v + "'"; return false; }
+            out.screenshotAt = s;
         } else if (a == "--manual") {
             out.manual = true;
         } else {
@@ -132,8 +148,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     if (help) { out.command = CommandLine::Command::Help; return true; }
     if (version) { out.command = CommandLine::Command::Version; return true; }
     if (profile) { out.command = CommandLine::Command::ProfileShow; return true; }
+    out.headless = headless;
+    if (out.screenshotPath.empty() != !out.screenshotAt) {
+        error = out.screenshotAt ? "--at needs --screenshot FILE" : "--screenshot needs --at SECONDS";
+        return false;
+    }
+    const bool shot = !out.screenshotPath.empty();
+    if (!out.testTrackScript.empty() && shot) { error = "--screenshot does not apply to --test-track"; return false; }
+    if (!out.mode.empty() && !out.autopilotMode.empty()) { error = "--mode and --autopilot exclude each other"; return false; }
+    if (!out.mode.empty() && !out.testTrackScript.empty()) { error = "--mode does not apply to --test-track"; return false; }
     if (!out.autopilotMode.empty()) {
-        if (!headless) { error = "--autopilot runs headless until the window exists: add --headless"; return false; }
         if (!out.testTrackScript.empty()) { error = "--autopilot and --test-track exclude each other"; return false; }
         if (out.frames) { error = "--frames does not apply to --autopilot (use --max-seconds)"; return false; }
         if (out.startKmh) { error = "--start-kmh needs --test-track"; return false; }

@@ -19,6 +19,10 @@ struct CommandLine {
     bool manual = false;            // --manual: automatic transmission off
     std::string autopilotMode;      // --autopilot MODE: a GameMode name
     std::optional<float> maxSeconds;  // --max-seconds S: simulated seconds of an autopilot run
+    bool headless = false;          // --headless: no window, no GL (except for a screenshot)
+    std::string mode;               // --mode MODE: started once the title has loaded
+    std::string screenshotPath;     // --screenshot FILE (with --at SECONDS)
+    std::optional<float> screenshotAt;
 };
 
 // Fills `out` from the arguments (without the program name); on failure returns false with a
@@ -30,5 +34,6 @@ std::string DefaultDataDir();
 
 int RunTestTrackCommand(const CommandLine& cl);
 int RunAutopilotCommand(const CommandLine& cl);
+int RunPlayCommand(const CommandLine& cl);  // the game in a window, or headless
 
 }  // namespace Kestrel::App

@@ -1,12 +1,15 @@
 // The game scene: the session, the player car on the first piece of the road, the road chain and
 // the traffic pool over the highway scenes' pieces, the controls, the chase camera and the HUD.
 // The highway scenes are built before this one in the same frame, so their pieces can be wired in.
+#include "content/car_effects.h"
 #include "content/highway_scenes.h"
+#include "content/scene_look.h"
 #include "content/layers.h"
 #include "content/player_car.h"
 #include "content/scenes.h"
 #include "content/traffic_cars.h"
 #include "controls/car_tilt_controller.h"
+#include "controls/device_controls.h"
 #include "controls/input_state_shadow.h"
 #include "controls/vehicle_camera.h"
 #include "core/game_manager.h"
@@ -37,6 +40,11 @@ constexpr float kStartLift = 0.05f;      // m above the lane: the car settles on
 
 // The cockpit camera: the driver's eyes, a little left of the middle and behind the windscreen.
 constexpr Engine::Vec3 kCockpitEye{-0.35f, 1.08f, -0.25f};
+// The chase view: high and far enough behind to see the road ahead over the car's roof.
+constexpr float kChaseHeight = 1.8f;        // m
+constexpr float kChaseTargetHeight = 1.1f;  // m
+constexpr float kChaseNearDistance = 5.2f;  // m at rest
+constexpr float kChaseFarDistance = 6.4f;   // m at 100 m/s
 
 // The start: the lane of the initial piece nearest its middle that runs along it.
 void PlaceOnInitialPiece(Engine::GameObject& car, const HighwayPiece& piece) {
@@ -103,7 +111,15 @@ void BuildGameScene(Engine::Scene& scene) {
     auto& chase = cameraObject.AddComponent<Corvid::Vehicle::VehicleCamera>();
     chase.target = carBody;
     chase.subjectiveOffset = kCockpitEye;
+    chase.cameraHeight = kChaseHeight;
+    chase.targetHeight = kChaseTargetHeight;
+    chase.minSpeedDistance = kChaseNearDistance;
+    chase.maxSpeedDistance = kChaseFarDistance;
     cameraObject.AddComponent<Engine::AudioListener>();
+    AddSky(cameraObject, /*useLastSkybox=*/true);
+    AddSun(scene);
+    AddCarEffects(scene, car);
+    if (initialPiece) AddScenery(scene, car);
 
     Engine::GameObject& hud = scene.CreateObject("HUD");
     MainGameUI& ui = hud.AddComponent<MainGameUI>();
@@ -118,6 +134,7 @@ void BuildGameScene(Engine::Scene& scene) {
     tilt.player = player;
     tilt.vehicleCamera = chase;
     InputStateShadow& shadow = controls.AddComponent<InputStateShadow>();
+    controls.AddComponent<DeviceControls>().controls = tilt;
     shadow.controller = carController;
     shadow.gas = gasButton.AddComponent<Engine::DropShadow>();
     shadow.brake = brakeButton.AddComponent<Engine::DropShadow>();

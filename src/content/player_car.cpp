@@ -1,6 +1,12 @@
 #include "content/player_car.h"
 
+#include <string>
+
+#include "content/body_paint.h"
 #include "content/layers.h"
+#include "content/look/look_materials.h"
+#include "content/look/mesh_object.h"
+#include "content/look/sports_car_model.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
@@ -32,6 +38,8 @@ constexpr float kAngularDrag = 0.05f;    // 1/s
 constexpr float kTrack = 1.6f;           // m between left and right wheels
 constexpr float kWheelbase = 2.6f;       // m between the axles
 constexpr float kWheelRadius = 0.32f;    // m
+static_assert(kWheelRadius == kSportsCarWheelRadius && kWheelbase == kSportsCarWheelbase,
+              "the model's arches and wheels are made for these wheels");
 constexpr float kMountHeight = 0.39f;    // m above the body origin: wheels at rest carry the car
                                          // with its origin on the ground
 constexpr float kSuspensionTravel = 0.2f;  // m
@@ -74,11 +82,28 @@ Wheel& AddWheel(Engine::Scene& scene, Engine::GameObject& body, int index, bool 
     // Roads, joints, rails. Traffic is met by the body; so is a checkpoint made solid behind the car.
     collider.layerMask = ~((1 << kTrafficLayer) | (1 << kCheckpointLayer));
     auto& wheel = o.AddComponent<Wheel>();
+    // The visible wheel is the car's child, not the collider's: the wheel poses it in world space
+    // every frame. Until then it rests where the collider's wheel rests.
+    const SportsCarModel& model = SportsCar();
+    Engine::GameObject& visible = AddMeshObject(scene, body, std::string(kWheelNames[index]) + "Model",
+                                                model.wheel, TrimMaterial());
+    visible.transform().set_localPosition({x, kWheelRadius, z});
+    wheel.model = visible.transform();
     if (front) {
         wheel.maxHandbrakeTorque = 0;  // the hand brake holds the rear wheels only
         o.AddComponent<AntiOversteer>();
     }
     return wheel;
+}
+
+// Body in the paint materials, so that painting them repaints the car.
+void AddLook(Engine::Scene& scene, Engine::GameObject& car) {
+    const SportsCarModel& model = SportsCar();
+    const auto& paint = BodyPaintMaterials();
+    AddMeshObject(scene, car, "Body", model.body, paint.at(0));
+    AddMeshObject(scene, car, "Mirrors", model.mirrors, paint.at(1));
+    AddMeshObject(scene, car, "Trim", model.trim, TrimMaterial());
+    AddMeshObject(scene, car, "Lamps", model.lamps, LampMaterial(), false);
 }
 
 }  // namespace
@@ -95,6 +120,7 @@ Engine::GameObject& BuildPlayerCar(Engine::Scene& scene) {
     body.set_collisionDetectionMode(Engine::CollisionDetectionMode::Continuous);
     AddBox(scene, car, "BodyLower", {0, 0.45f, 0}, {1.8f, 0.5f, 4.4f});
     AddBox(scene, car, "BodyCabin", {0, 0.93f, -0.2f}, {1.4f, 0.45f, 2.2f});
+    AddLook(scene, car);
     // Low and a little behind the middle: a planted car with some weight on the driven wheels.
     Engine::GameObject& com = Child(scene, car, "CenterOfMass", {0, 0.35f, -0.1f});
 

@@ -1,10 +1,14 @@
 #include "content/traffic_cars.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
 #include "content/layers.h"
+#include "content/look/look_materials.h"
+#include "content/look/mesh_object.h"
+#include "content/look/traffic_models.h"
 #include "platform/base/random.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -17,9 +21,7 @@ using Engine::Vec3;
 
 namespace {
 
-struct Box {
-    Vec3 center, size;  // m, in the car's frame
-};
+using Box = OutlineBox;  // m, in the car's frame
 
 struct Kind {
     const char* name;
@@ -29,17 +31,36 @@ struct Kind {
     Box upper;    // cabin, or a lorry's box body
     float cruise;   // m/s on a free road: kinds differ, so that traffic spreads out instead of
                     // running in fixed pairs that block every lane for kilometres
+    TrafficStyle style;  // how it is drawn inside its boxes
 };
 
 constexpr float kCruiseSpread = 2.5f;  // m/s either side of a kind's pace
 
 // Boxes stand on the road (a traffic car slides on its body; it has no wheels).
 constexpr Kind kKinds[] = {
-    {"Hatchback", 1100, 0.05f, {{0, 0.45f, 0}, {1.7f, 0.9f, 4.0f}}, {{0, 1.2f, -0.3f}, {1.55f, 0.6f, 2.4f}}, 24.0f},
-    {"Saloon", 1450, 0.05f, {{0, 0.45f, 0}, {1.8f, 0.9f, 4.7f}}, {{0, 1.15f, -0.2f}, {1.6f, 0.5f, 2.6f}}, 27.0f},
-    {"Van", 2100, 0.05f, {{0, 0.5f, 0}, {1.9f, 1.0f, 5.0f}}, {{0, 1.5f, -0.3f}, {1.85f, 1.0f, 4.2f}}, 22.0f},
-    {"Lorry", 9000, 0.05f, {{0, 0.7f, 0}, {2.5f, 1.4f, 8.5f}}, {{0, 2.4f, -0.8f}, {2.45f, 2.0f, 6.6f}}, 19.0f},
+    {"Hatchback", 1100, 0.05f, {{0, 0.45f, 0}, {1.7f, 0.9f, 4.0f}}, {{0, 1.2f, -0.3f}, {1.55f, 0.6f, 2.4f}}, 24.0f, TrafficStyle::Hatchback},
+    {"Saloon", 1450, 0.05f, {{0, 0.45f, 0}, {1.8f, 0.9f, 4.7f}}, {{0, 1.15f, -0.2f}, {1.6f, 0.5f, 2.6f}}, 27.0f, TrafficStyle::Saloon},
+    {"Van", 2100, 0.05f, {{0, 0.5f, 0}, {1.9f, 1.0f, 5.0f}}, {{0, 1.5f, -0.3f}, {1.85f, 1.0f, 4.2f}}, 22.0f, TrafficStyle::Van},
+    {"Lorry", 9000, 0.05f, {{0, 0.7f, 0}, {2.5f, 1.4f, 8.5f}}, {{0, 2.4f, -0.8f}, {2.45f, 2.0f, 6.6f}}, 19.0f, TrafficStyle::Lorry},
 };
+
+// Meshes per kind, built on first use and shared by every copy.
+const TrafficModel& ModelOf(const Kind& kind) {
+    static TrafficModel models[std::size(kKinds)];
+    TrafficModel& m = models[&kind - kKinds];
+    if (!m.paint) m = BuildTrafficModel(kind.style, kind.lower, kind.upper);
+    return m;
+}
+
+// The drawn car, on child objects without colliders; each copy gets a body colour of its own.
+void AddLook(Engine::Scene& scene, Engine::GameObject& car, const Kind& kind) {
+    const TrafficModel& model = ModelOf(kind);
+    const auto& paints = TrafficPaintMaterials();
+    const int pick = Engine::Random::Shared().RangeInclusive(0, static_cast<int>(paints.size()) - 1);
+    AddMeshObject(scene, car, "Body", model.paint, paints[static_cast<std::size_t>(pick)]);
+    AddMeshObject(scene, car, "Trim", model.trim, TrimMaterial());
+    AddMeshObject(scene, car, "Lamps", model.lamps, LampMaterial(), false);
+}
 
 Engine::GameObject& BuildCar(Engine::Scene& scene, const Kind& kind) {
     Engine::GameObject& car = scene.CreateObject(std::string("Traffic") + kind.name);
@@ -64,6 +85,7 @@ Engine::GameObject& BuildCar(Engine::Scene& scene, const Kind& kind) {
     move.inertiaTensorMultiplier = {1, 1, 1};
     // Each copy of a kind keeps a pace of its own around the kind's.
     move.maxSpeed = kind.cruise + Engine::Random::Shared().Range(-kCruiseSpread, kCruiseSpread);
+    AddLook(scene, car, kind);
     return car;
 }
 

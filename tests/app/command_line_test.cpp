@@ -31,6 +31,9 @@ TEST(CommandLine, AcceptsTheDocumentedForms) {
         {{"profile", "show", "--data-dir", "/d"}, CommandLine::Command::ProfileShow},
         {{"--headless", "--autopilot", "Run5km", "--max-seconds", "600", "--seed", "2"}, CommandLine::Command::Autopilot},
         {{"--autopilot", "FreeRoam", "--headless", "--manual"}, CommandLine::Command::Autopilot},
+        {{"--autopilot", "Run5km"}, CommandLine::Command::Autopilot},
+        {{"--mode", "Run10km", "--screenshot", "a.png", "--at", "12.5"}, CommandLine::Command::Play},
+        {{"--headless", "--screenshot", "a.png", "--at", "0"}, CommandLine::Command::Headless},
     };
     for (const Case& c : cases) {
         CommandLine cl;
@@ -52,7 +55,9 @@ TEST(CommandLine, RejectsMalformedArgumentsWithOneLine) {
         {"--frames", "5"}, {"--seed", "-3"}, {"--seed", "99999999999"}, {"--data-dir", ""},
         {"--test-track", "s.csv"}, {"--headless", "--start-kmh", "100"}, {"--headless", "--test-track", "s", "--start-kmh", "fast"},
         {"profile"}, {"profile", "delete"}, {"profile", "show", "--headless"}, {"extra"},
-        {"--autopilot", "Run5km"}, {"--headless", "--autopilot", "Run7km"}, {"--headless", "--autopilot"},
+        {"--headless", "--autopilot", "Run7km"}, {"--headless", "--autopilot"},
+        {"--screenshot", "a.png"}, {"--at", "3"}, {"--screenshot", "a.png", "--at", "soon"}, {"--mode", "Run7km"},
+        {"--mode", "Run5km", "--autopilot", "Run5km"}, {"--headless", "--test-track", "s", "--screenshot", "a.png", "--at", "1"},
         {"--headless", "--autopilot", "Run5km", "--max-seconds", "0"}, {"--headless", "--max-seconds", "10"},
         {"--headless", "--autopilot", "Run5km", "--frames", "10"},
         {"--headless", "--autopilot", "Run5km", "--test-track", "s.csv"},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/layers.h"
+#include "content/look/road_look.h"
 #include "content/road/cross_section.h"
 #include "highway/highway_piece.h"
 #include "platform/physics/collider.h"
@@ -46,6 +47,8 @@ public:
             BuildLanes(c);
         }
         BuildCheckpoints();
+        // Drawn parts only: no colliders, so the physics of the piece stays as above.
+        BuildRoadLook(scene_, root_, plan_, *assets_);
 
         GameObject& finish = Child("Finish", root_.layer);
         const RoadPiecePlan::Frame end = plan_.At(length_);

@@ -2,6 +2,10 @@
 // texture coordinates, 32-bit indices. A mesh is shared data (many objects draw one mesh); a
 // dynamic mesh (skid marks) is changed in place and says so by bumping its version, and the
 // renderer uploads it again.
+//
+// Winding: a triangle (a, b, c) faces the way Cross(b - a, c - a) points (the textbook formula;
+// read in the game's left-handed frame that looks clockwise from the front). RecalculateNormals
+// follows the same rule, and the renderer culls the faces that point away from the camera.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +27,7 @@ public:
     std::vector<Vec3> normals;       // one per position; RecalculateNormals() fills them
     std::vector<Color> colors;       // empty, or one per position (multiplies the material colour)
     std::vector<Vec2> uvs;           // empty, or one per position
-    std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from the front
+    std::vector<std::uint32_t> indices;  // triangles; front faces have Cross(b - a, c - a) pointing out
     bool dynamic = false;            // changed often: kept in a buffer meant for updates
 
     // Call after changing the data: the renderer re-uploads a mesh whose version moved.

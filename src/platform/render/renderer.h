@@ -16,8 +16,11 @@ namespace Kestrel::Engine {
 struct FrameStats {
     int drawCalls = 0;
     std::int64_t triangles = 0;
-    int culled = 0;
-    double cpuMilliseconds = 0;  // time spent in Render() on the CPU
+    int culled = 0;         // mesh renderers outside the camera's view
+    int shadowCasters = 0;  // mesh renderers drawn into the shadow map
+    // Wall time spent in Render(). On software GL this includes the rasteriser's work wherever
+    // the driver waits for it (resolving samples, reading the shadow map), so it is not pure CPU.
+    double cpuMilliseconds = 0;
 };
 
 class Renderer : public RuntimeService {

@@ -1,5 +1,6 @@
-// The input state of one frame, filled by an input source: the device (a later service) or a script
-// (tests and the built-in driver). Game code only reads it.
+// The input state of one frame, filled by an input source: the device (keyboard, pointer, touch,
+// game controller, accelerometer) or a script (tests and the built-in driver). Game code only
+// reads it.
 #pragma once
 
 #include <map>
@@ -11,7 +12,20 @@
 
 namespace Kestrel::Engine {
 
-enum class Key { Space, LeftShift, LeftControl, Escape, Return, Up, Down, Left, Right, W, A, S, D, R, C };
+enum class Key {
+    Space, LeftShift, LeftControl, Escape, Return, Up, Down, Left, Right, W, A, S, D, R, C,
+    Q, E, P, Tab, Backspace, F11, F12
+};
+
+// A game controller's buttons, named by their position on the usual layout (A is the bottom face
+// button).
+enum class GamepadButton {
+    A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, LeftStick, RightStick,
+    DPadUp, DPadDown, DPadLeft, DPadRight
+};
+
+// Sticks in -1..1 with x right and y up; triggers in 0..1.
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
 
 class Input {
 public:
@@ -23,7 +37,16 @@ public:
     bool GetKey(Key k) const { return held_.contains(k); }
     bool GetKeyDown(Key k) const { return pressed_.contains(k); }  // went down this frame
     bool GetKeyUp(Key k) const { return released_.contains(k); }
-    // Device acceleration in g, in the device frame (x right, y up the screen, z out of it).
+    // Any connected game controller (all of them count as one).
+    bool GetButton(GamepadButton b) const { return buttonsHeld_.contains(b); }
+    bool GetButtonDown(GamepadButton b) const { return buttonsPressed_.contains(b); }
+    bool GetButtonUp(GamepadButton b) const { return buttonsReleased_.contains(b); }
+    float GetGamepadAxis(GamepadAxis a) const {
+        auto it = gamepadAxes_.find(a);
+        return it == gamepadAxes_.end() ? 0.0f : it->second;
+    }
+    // Device acceleration in g, the way gravity pulls: (0, 0, -1) lying flat with the screen up.
+    // In the frame of the screen as held (x right, y up the screen, z out of it).
     Vec3 acceleration() const { return acceleration_; }
     // Primary pointer (mouse or first touch), in pixels from the bottom-left corner.
     bool pointerHeld() const { return pointerHeld_; }
@@ -37,12 +60,22 @@ public:
     void BeginFrame() {
         pressed_.clear();
         released_.clear();
+        buttonsPressed_.clear();
+        buttonsReleased_.clear();
         pointerDown_ = pointerUp_ = false;
     }
     void SetAxis(std::string name, float v) { axes_[std::move(name)] = Clamp(v, -1.0f, 1.0f); }
     void SetKey(Key k, bool down) {
         if (down && !held_.contains(k)) { held_.insert(k); pressed_.insert(k); }
         if (!down && held_.contains(k)) { held_.erase(k); released_.insert(k); }
+    }
+    void SetButton(GamepadButton b, bool down) {
+        if (down && !buttonsHeld_.contains(b)) { buttonsHeld_.insert(b); buttonsPressed_.insert(b); }
+        if (!down && buttonsHeld_.contains(b)) { buttonsHeld_.erase(b); buttonsReleased_.insert(b); }
+    }
+    void SetGamepadAxis(GamepadAxis a, float v) {
+        const bool trigger = a == GamepadAxis::LeftTrigger || a == GamepadAxis::RightTrigger;
+        gamepadAxes_[a] = Clamp(v, trigger ? 0.0f : -1.0f, 1.0f);
     }
     void SetAcceleration(Vec3 a) { acceleration_ = a; }
     void SetPointer(bool held, Vec3 position) {
@@ -56,6 +89,8 @@ public:
 private:
     std::map<std::string, float, std::less<>> axes_;
     std::set<Key> held_, pressed_, released_;
+    std::set<GamepadButton> buttonsHeld_, buttonsPressed_, buttonsReleased_;
+    std::map<GamepadAxis, float> gamepadAxes_;
     Vec3 acceleration_{0, 0, -1};  // lying flat, screen up
     bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false;
     Vec3 pointerPosition_;

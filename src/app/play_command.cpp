@@ -1,0 +1,81 @@
+// `kestrel` (the game in its window) and `kestrel --headless`: the run from start-up, with an
+// optional mode started from the title and an optional screenshot.
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+#include "app/command_line.h"
+#include "app/frame_pump.h"
+#include "app/title_starter.h"
+#include "content/scenes.h"
+#include "core/game_mode.h"
+#include "platform/base/random.h"
+#include "platform/runtime/runtime.h"
+#include "platform/window/window.h"
+
+namespace Kestrel::App {
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+void OnSignal(int) { g_interrupted = true; }
+
+}  // namespace
+
+int RunPlayCommand(const CommandLine& cl) {
+    Engine::Random::Shared().Seed(cl.seed);
+    Engine::Runtime runtime;
+    runtime.persistentDataPath = cl.dataDir;
+    runtime.version = KESTREL_VERSION;
+
+    std::unique_ptr<FramePump> pump;
+    try {
+        if (cl.headless) {
+            // An open-ended headless run is somebody watching: keep to real time instead of spinning.
+            pump = std::make_unique<HeadlessPump>(runtime, !cl.frames && cl.screenshotPath.empty());
+        } else {
+            auto window = std::make_unique<WindowPump>(runtime);
+            runtime.SetInputSource(window->window().CreateInputSource());
+            pump = std::move(window);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "kestrel: " << e.what() << " (try --headless)\n";
+        return 1;
+    }
+    if (!cl.screenshotPath.empty()) pump->RequestScreenshot({cl.screenshotPath, *cl.screenshotAt});
+    std::unique_ptr<TitleStarter> starter;
+    if (!cl.mode.empty()) starter = std::make_unique<TitleStarter>(*ParseGameMode(cl.mode), 0.0f);
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    Content::Boot(runtime);
+    int frames = 0, code = 0;
+    while (!g_interrupted && !runtime.quitRequested() && !(cl.frames && frames >= *cl.frames)) {
+        float dt = 0;
+        if (!pump->Begin(dt)) break;
+        runtime.Frame(dt);
+        ++frames;
+        if (starter) starter->Update(runtime);
+        pump->End();
+        std::string error;
+        try {
+            if (!pump->TakeScreenshotIfDue(error)) {
+                std::cerr << "kestrel: screenshot: " << error << "\n";
+                code = 1;
+                break;
+            }
+        } catch (const std::exception& e) {
+            std::cerr << "kestrel: screenshot: " << e.what() << "\n";
+            code = 1;
+            break;
+        }
+        // A headless screenshot is the run's purpose: done once it is written.
+        if (cl.headless && pump->screenshotTaken() && !cl.frames) break;
+    }
+    runtime.NotifyQuit();
+    return code;
+}
+
+}  // namespace Kestrel::App

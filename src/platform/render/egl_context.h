@@ -1,0 +1,24 @@
+// An offscreen OpenGL 3.3 core context with no display at all (Mesa's surfaceless platform), for
+// screenshots and tests on machines without a window system. The renderer draws into its own
+// framebuffers, so it needs no surface.
+#pragma once
+
+namespace Kestrel::Engine {
+
+class EglContext {
+public:
+    // Creates the context and makes it current on this thread. Throws std::runtime_error with a
+    // one-line reason when the platform, the API or the context is unavailable.
+    EglContext();
+    ~EglContext();
+    EglContext(const EglContext&) = delete;
+    EglContext& operator=(const EglContext&) = delete;
+
+    void MakeCurrent();
+
+private:
+    void* display_ = nullptr;
+    void* context_ = nullptr;
+};
+
+}  // namespace Kestrel::Engine

@@ -1,0 +1,289 @@
+#include "platform/render/gl_programs.h"
+
+#include <epoxy/gl.h>
+
+#include <stdexcept>
+
+namespace Kestrel::Engine {
+namespace {
+
+// ---- surfaces: Standard (lit, optionally shadowed) and Unlit, both fogged
+const char* kSurfaceVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+#ifdef SHADOWS
+uniform mat4 uLightViewProj;
+uniform float uShadowNormalOffset;  // m: moves the lookup off the surface against acne
+out vec4 vLight;
+#endif
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vColor = aColor;
+    vUv = aUv;
+#ifdef SHADOWS
+    vLight = uLightViewProj * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0);
+#endif
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kSurfaceFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform vec3 uCameraPos;
+uniform vec4 uFog;  // rgb colour, a density per metre (0: no fog)
+#ifdef TEXTURE
+uniform sampler2D uTexture;
+#endif
+#ifdef LIT
+uniform vec3 uSunDir;  // toward the sun
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+#endif
+#ifdef SHADOWS
+in vec4 vLight;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uReceiveShadows;
+uniform float uShadowBias;
+float SunVisible() {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    return mix(1.0, texture(uShadowMap, vec3(p.xy, p.z - uShadowBias)), uReceiveShadows);
+}
+#endif
+void main() {
+    vec4 albedo = uColor * vColor;
+#ifdef TEXTURE
+    albedo *= texture(uTexture, vUv);
+#endif
+    vec3 c = albedo.rgb;
+#ifdef LIT
+    float sun = max(dot(normalize(vNormal), uSunDir), 0.0);
+#ifdef SHADOWS
+    if (sun > 0.0) sun *= SunVisible();
+#endif
+    c *= uAmbient + uSunColor * sun;
+#endif
+    float fog = exp(-uFog.a * length(vWorld - uCameraPos));
+    fragColor = vec4(mix(uFog.rgb, c, fog), albedo.a);
+}
+)";
+
+// ---- particles: quads built on the CPU in world space
+const char* kParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vWorld = aPosition;
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+in vec2 vUv;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform vec3 uCameraPos;
+uniform vec4 uFog;
+#ifdef TEXTURE
+uniform sampler2D uTexture;
+#endif
+void main() {
+    vec4 c = uColor * vColor;
+#ifdef TEXTURE
+    c *= texture(uTexture, vUv);
+#else
+    c.a *= 1.0 - smoothstep(0.5, 1.0, length(vUv * 2.0 - 1.0));  // a soft round spark
+#endif
+    float fog = exp(-uFog.a * length(vWorld - uCameraPos));
+    fragColor = vec4(mix(uFog.rgb, c.rgb, fog), c.a);
+}
+)";
+
+// ---- the shadow map's depth pass
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uMVP;
+void main() { gl_Position = uMVP * vec4(aPosition, 1.0); }
+)";
+
+const char* kDepthFragment = R"(
+void main() {}
+)";
+
+// ---- the sky: one triangle over the screen at the far plane, drawn where nothing else is
+const char* kSkyVertex = R"(
+uniform vec3 uSkyForward;
+uniform vec3 uSkyRight;  // scaled by the tangent of the half field of view
+uniform vec3 uSkyUp;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vDir = uSkyForward + p.x * uSkyRight + p.y * uSkyUp;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec3 vDir;
+out vec4 fragColor;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunColor;
+uniform vec3 uSkySun;   // toward the sun disc
+uniform vec2 uSunDisc;  // cosines of the disc's outer and inner edge
+void main() {
+    vec3 d = normalize(vDir);
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, 1.0 - pow(1.0 - d.y, 3.0))
+                        : mix(uHorizon, uGround, 1.0 - pow(1.0 + d.y, 12.0));
+    float s = dot(d, uSkySun);
+    float disc = smoothstep(uSunDisc.x, uSunDisc.y, s);
+    float glow = 0.25 * pow(max(s, 0.0), 64.0) * step(-0.02, d.y);
+    fragColor = vec4(mix(c, uSunColor, disc) + uSunColor * glow * (1.0 - disc), 1.0);
+}
+)";
+
+std::string Prelude(bool desktop, const std::string& defines) {
+    std::string s = desktop ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    return s + defines;
+}
+
+unsigned Compile(GLenum type, const std::string& source) {
+    GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        glDeleteShader(shader);
+        throw std::runtime_error(std::string("shader does not compile: ") + log);
+    }
+    return shader;
+}
+
+}  // namespace
+
+GLPrograms::GLPrograms() : desktop_(epoxy_is_desktop_gl()) {}
+
+GLPrograms::~GLPrograms() {
+    for (auto& p : surface_) if (p.id) glDeleteProgram(p.id);
+    for (auto& p : particle_) if (p.id) glDeleteProgram(p.id);
+    if (depth_.id) glDeleteProgram(depth_.id);
+    if (sky_.id) glDeleteProgram(sky_.id);
+}
+
+GLProgram GLPrograms::Build(const char* vertex, const char* fragment, const std::string& defines) {
+    const std::string prelude = Prelude(desktop_, defines);
+    GLuint vs = Compile(GL_VERTEX_SHADER, prelude + vertex);
+    GLuint fs = 0;
+    try {
+        fs = Compile(GL_FRAGMENT_SHADER, prelude + fragment);
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
+    GLuint id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glLinkProgram(id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(id, sizeof log, nullptr, log);
+        glDeleteProgram(id);
+        throw std::runtime_error(std::string("shader program does not link: ") + log);
+    }
+    GLProgram p;
+    p.id = id;
+    auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
+    p.viewProj = at("uViewProj");
+    p.model = at("uModel");
+    p.normalMatrix = at("uNormalMatrix");
+    p.lightViewProj = at("uLightViewProj");
+    p.mvp = at("uMVP");
+    p.color = at("uColor");
+    p.texture = at("uTexture");
+    p.shadowMap = at("uShadowMap");
+    p.receiveShadows = at("uReceiveShadows");
+    p.shadowNormalOffset = at("uShadowNormalOffset");
+    p.shadowBias = at("uShadowBias");
+    p.sunDir = at("uSunDir");
+    p.sunColor = at("uSunColor");
+    p.ambient = at("uAmbient");
+    p.cameraPos = at("uCameraPos");
+    p.fog = at("uFog");
+    p.skyForward = at("uSkyForward");
+    p.skyRight = at("uSkyRight");
+    p.skyUp = at("uSkyUp");
+    p.top = at("uTop");
+    p.horizon = at("uHorizon");
+    p.ground = at("uGround");
+    p.skySun = at("uSkySun");
+    p.sunDisc = at("uSunDisc");
+    // Samplers are fixed units: 0 the main texture, 1 the shadow map.
+    glUseProgram(id);
+    if (p.texture >= 0) glUniform1i(p.texture, 0);
+    if (p.shadowMap >= 0) glUniform1i(p.shadowMap, 1);
+    return p;
+}
+
+GLProgram& GLPrograms::Surface(unsigned features) {
+    GLProgram& p = surface_[features & 7];
+    if (!p.id) {
+        std::string defines;
+        if (features & kLit) defines += "#define LIT 1\n";
+        if ((features & kShadows) && (features & kLit)) defines += "#define SHADOWS 1\n";
+        if (features & kTexture) defines += "#define TEXTURE 1\n";
+        p = Build(kSurfaceVertex, kSurfaceFragment, defines);
+    }
+    return p;
+}
+
+GLProgram& GLPrograms::Particle(bool textured) {
+    GLProgram& p = particle_[textured ? 1 : 0];
+    if (!p.id) p = Build(kParticleVertex, kParticleFragment, textured ? "#define TEXTURE 1\n" : "");
+    return p;
+}
+
+GLProgram& GLPrograms::Depth() {
+    if (!depth_.id) depth_ = Build(kDepthVertex, kDepthFragment, "");
+    return depth_;
+}
+
+GLProgram& GLPrograms::Sky() {
+    if (!sky_.id) sky_ = Build(kSkyVertex, kSkyFragment, "");
+    return sky_;
+}
+
+}  // namespace Kestrel::Engine

@@ -1,0 +1,422 @@
+#include "platform/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/skybox.h"
+#include "platform/runtime/camera.h"
+#include "platform/runtime/runtime.h"
+
+namespace Kestrel::Engine {
+namespace {
+
+// Meshes of dead objects keep their buffers until a sweep; a few seconds' worth is cheap.
+constexpr std::uint64_t kSweepEveryFrames = 300;
+// Shadow acne control, in shadow-map texels: the lookup moves off the surface along its normal,
+// and compares a little in front of it.
+constexpr float kNormalOffsetTexels = 1.5f;
+constexpr float kDepthBiasTexels = 1.0f;
+
+void SetColor(int location, Color c) {
+    if (location >= 0) glUniform4f(location, c.r, c.g, c.b, c.a);
+}
+void SetVec3(int location, Vec3 v) {
+    if (location >= 0) glUniform3f(location, v.x, v.y, v.z);
+}
+void SetRgb(int location, Color c, float scale = 1) {
+    if (location >= 0) glUniform3f(location, c.r * scale, c.g * scale, c.b * scale);
+}
+void SetMat4(int location, const Mat4& m) {
+    if (location >= 0) glUniformMatrix4fv(location, 1, GL_FALSE, m.m);
+}
+// Colour blends by the source's alpha; alpha itself accumulates coverage, so an opaque frame
+// stays opaque in a screenshot where glass or sparks were drawn over it.
+void BlendOver() { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f); }
+
+}  // namespace
+
+GLRenderer::GLRenderer(Runtime& runtime) : runtime_(runtime), desktop_(epoxy_is_desktop_gl()) {
+    if (!epoxy_is_desktop_gl() ? epoxy_gl_version() < 30 : epoxy_gl_version() < 33)
+        throw std::runtime_error("GL renderer needs OpenGL 3.3 or GLES 3.0; the context has version " +
+                                 std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10));
+    glGenVertexArrays(1, &skyVao_);
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glGenBuffers(1, &particleEbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleEbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+    glBindVertexArray(0);
+}
+
+GLRenderer::~GLRenderer() {
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteVertexArrays(1, &particleVao_);
+    glDeleteBuffers(1, &particleVbo_);
+    glDeleteBuffers(1, &particleEbo_);
+}
+
+void GLRenderer::Report(const std::string& message) { runtime_.ReportError("renderer: " + message); }
+
+GLRenderer::Kind GLRenderer::KindOf(const Component& c) {
+    // dynamic_cast on every component of a full road every frame adds up; the answer per
+    // dynamic type never changes, so it is looked up once.
+    const std::type_info* type = &typeid(c);
+    auto it = kinds_.find(type);
+    if (it != kinds_.end()) return it->second;
+    Kind k = Kind::Other;
+    if (dynamic_cast<const MeshRenderer*>(&c)) k = Kind::MeshRenderer;
+    else if (dynamic_cast<const Camera*>(&c)) k = Kind::Camera;
+    else if (dynamic_cast<const Light*>(&c)) k = Kind::Light;
+    else if (dynamic_cast<const ParticleSystem*>(&c)) k = Kind::ParticleSystem;
+    kinds_.emplace(type, k);
+    return k;
+}
+
+void GLRenderer::Gather() {
+    cameras_.clear();
+    lights_.clear();
+    particles_.clear();
+    items_.clear();
+    for (Component* c : runtime_.components()) {
+        if (!c || c->IsDestroying()) continue;
+        const Kind kind = KindOf(*c);
+        if (kind == Kind::Other || !c->isActiveAndEnabled()) continue;
+        switch (kind) {
+            case Kind::Camera: cameras_.push_back(static_cast<Camera*>(c)); break;
+            case Kind::Light: lights_.push_back(static_cast<Light*>(c)); break;
+            case Kind::ParticleSystem: particles_.push_back(static_cast<ParticleSystem*>(c)); break;
+            case Kind::MeshRenderer: {
+                auto* r = static_cast<MeshRenderer*>(c);
+                const MeshFilter* filter = r->GetComponent<MeshFilter>();
+                if (!r->material || r->material->shader == ShaderKind::Sky || !filter || !filter->mesh) break;
+                const GpuMesh* gpu = meshes_.Get(filter->mesh, error_);
+                if (!error_.empty()) {
+                    Report(error_ + " (object " + r->gameObject().name + ")");
+                    error_.clear();
+                }
+                if (!gpu) break;
+                const Transform& t = r->transform();
+                Item item{r, gpu, r->material.get(), 0, 0, Mat4::TRS(t.position(), t.rotation(), t.lossyScale()), {}, {}, 0};
+                Vec3 lo, hi;
+                filter->mesh->GetBounds(lo, hi);
+                WorldBox(item.model, lo, hi, item.center, item.extents);
+                const Material& m = *item.material;
+                if (m.mainTexture) {
+                    item.texture = meshes_.Texture(m.mainTexture, error_);
+                    if (!error_.empty()) {
+                        Report(error_ + " (material " + m.name + ")");
+                        error_.clear();
+                    }
+                }
+                item.features = (m.shader == ShaderKind::Standard ? GLPrograms::kLit : 0u) |
+                                (item.texture ? GLPrograms::kTexture : 0u);
+                items_.push_back(item);
+                break;
+            }
+            case Kind::Other: break;
+        }
+    }
+}
+
+void GLRenderer::Render(int width, int height) {
+    const auto start = std::chrono::steady_clock::now();
+    ++frame_;
+    stats_ = FrameStats{};
+    Gather();
+
+    Camera* camera = nullptr;
+    for (Camera* c : cameras_)
+        if (!camera || c->depth >= camera->depth) camera = c;  // ties: the later camera wins
+    const Light* sun = lights_.empty() ? nullptr : lights_.front();
+
+    target_.Begin(width, height, runtime_.quality().antiAliasing);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    const Color clear = camera ? camera->clearColor : Color{0, 0, 0, 1};
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera) {
+        target_.Resolve();
+        stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return;
+    }
+
+    // ---- the view
+    const float aspect = static_cast<float>(target_.width()) / static_cast<float>(target_.height());
+    const Transform& ct = camera->transform();
+    cameraPosition_ = ct.position();
+    const Quat cameraRotation = ct.rotation();
+    cameraRight_ = cameraRotation.Right();
+    cameraUp_ = cameraRotation.Up();
+    const float near = std::max(camera->nearClipPlane, 1e-3f);
+    const float far = std::max(camera->farClipPlane, near * 2);
+    viewProj_ = Mat4::Perspective(camera->fieldOfView, aspect, near, far) * Mat4::View(cameraPosition_, cameraRotation);
+    const Frustum frustum(viewProj_);
+
+    const Scene* scene = runtime_.activeScene();
+    const RenderSettings settings = scene ? scene->renderSettings : RenderSettings{};
+    fog_[0] = settings.fogColor.r, fog_[1] = settings.fogColor.g, fog_[2] = settings.fogColor.b;
+    fog_[3] = settings.fog ? std::max(settings.fogDensity, 0.0f) : 0.0f;
+    if (sun) {
+        sunToward_ = -sun->transform().forward().Normalized();
+        sunColor_ = {sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity, 1};
+        ambient_ = sun->ambient;
+    } else {
+        sunToward_ = Vec3::Up();
+        sunColor_ = {0, 0, 0, 1};
+        ambient_ = settings.ambientLight;
+    }
+
+    // ---- shadows
+    shadowsOn_ = sun && sun->shadows && runtime_.quality().shadows != ShadowQuality::Disable && sun->shadowDistance > 0;
+    if (shadowsOn_) DrawShadowMap(*sun, *camera, aspect);
+    target_.Begin(width, height, runtime_.quality().antiAliasing);
+
+    // ---- what the camera sees
+    opaque_.clear();
+    transparent_.clear();
+    for (Item& item : items_) {
+        if (!frustum.Intersects(item.center, item.extents)) {
+            ++stats_.culled;
+            continue;
+        }
+        item.distance = Distance(item.center, cameraPosition_);
+        (item.material->transparent ? transparent_ : opaque_).push_back(&item);
+    }
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item* a, const Item* b) {
+        if (a->features != b->features) return a->features < b->features;
+        if (a->material != b->material) return a->material < b->material;
+        return a->distance < b->distance;  // near first: the depth test then skips hidden fragments
+    });
+    std::sort(transparent_.begin(), transparent_.end(), [](const Item* a, const Item* b) { return a->distance > b->distance; });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // see mat4.h: the view's mirror turns front faces clockwise
+    if (desktop_) glEnable(GL_MULTISAMPLE);  // on by default, and always on in GLES
+    if (shadowsOn_) shadowMap_->BindTexture(1);
+    glActiveTexture(GL_TEXTURE0);
+
+    GLProgram* program = nullptr;
+    unsigned features = ~0u;
+    auto drawList = [&](const std::vector<const Item*>& list) {
+        for (const Item* item : list) {
+            const unsigned f = item->features | (shadowsOn_ && (item->features & GLPrograms::kLit) ? GLPrograms::kShadows : 0u);
+            if (f != features) {
+                features = f;
+                program = &programs_.Surface(f);
+                UseSurfaceProgram(*program);
+                lastMaterial_ = nullptr;
+            }
+            DrawItem(*item, *program);
+        }
+    };
+    drawList(opaque_);
+    DrawSky(*camera, aspect);
+    if (!transparent_.empty()) {
+        glEnable(GL_BLEND);
+        BlendOver();
+        glDepthMask(GL_FALSE);
+        features = ~0u;
+        drawList(transparent_);
+    }
+    DrawParticles();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+
+    target_.Resolve();
+    if (frame_ % kSweepEveryFrames == 0) meshes_.Sweep();
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04x", e);
+        Report(std::string("GL error ") + code + " in frame " + std::to_string(frame_));
+    }
+    stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void GLRenderer::DrawShadowMap(const Light& sun, const Camera& camera, float aspect) {
+    if (!shadowMap_) shadowMap_ = std::make_unique<GLShadowMap>(kShadowMapSize);
+    const Transform& ct = camera.transform();
+    const float near = std::max(camera.nearClipPlane, 1e-3f);
+    const float distance = std::clamp(sun.shadowDistance, near * 2, std::max(camera.farClipPlane, near * 2));
+    ShadowBox box = ShadowBox::Fit(ct.position(), ct.rotation(), camera.fieldOfView, aspect, near, distance,
+                                   -sunToward_, kShadowMapSize);
+    // First pass widens the box toward the sun for every caster that can reach the view; the
+    // indices of those that can are kept in opaque_ for the draw.
+    opaque_.clear();
+    for (const Item& item : items_)
+        if (item.renderer->castShadows && !item.material->transparent && box.TakeCaster(item.center, item.extents))
+            opaque_.push_back(&item);
+    lightViewProj_ = box.ViewProjection();
+    const float texel = box.texelSize(kShadowMapSize);
+    shadowNormalOffset_ = texel * kNormalOffsetTexels;
+    const float depthRange = box.maxDepth - box.minDepth + 2.0f;  // the margin in ViewProjection
+    shadowBias_ = texel * kDepthBiasTexels / depthRange;
+
+    shadowMap_->Begin();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // open meshes (a deck, a sign) must cast from both sides
+    GLProgram& depth = programs_.Depth();
+    glUseProgram(depth.id);
+    for (const Item* item : opaque_) {
+        SetMat4(depth.mvp, lightViewProj_ * item->model);
+        glBindVertexArray(item->mesh->vao);
+        glDrawElements(GL_TRIANGLES, item->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += item->mesh->indexCount / 3;
+    }
+    stats_.shadowCasters = static_cast<int>(opaque_.size());
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void GLRenderer::UseSurfaceProgram(GLProgram& p) {
+    glUseProgram(p.id);
+    if (p.frameStamp == frame_) return;
+    p.frameStamp = frame_;
+    SetMat4(p.viewProj, viewProj_);
+    SetVec3(p.cameraPos, cameraPosition_);
+    if (p.fog >= 0) glUniform4fv(p.fog, 1, fog_);
+    SetVec3(p.sunDir, sunToward_);
+    SetRgb(p.sunColor, sunColor_);
+    SetRgb(p.ambient, ambient_);
+    SetMat4(p.lightViewProj, lightViewProj_);
+    if (p.shadowNormalOffset >= 0) glUniform1f(p.shadowNormalOffset, shadowNormalOffset_);
+    if (p.shadowBias >= 0) glUniform1f(p.shadowBias, shadowBias_);
+}
+
+void GLRenderer::DrawItem(const Item& item, GLProgram& p) {
+    SetMat4(p.model, item.model);
+    if (p.normalMatrix >= 0) {
+        float normal[9];
+        NormalMatrix(item.model, normal);
+        glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
+    }
+    // Draws come sorted by material: its colour and texture change only between runs of them.
+    if (item.material != lastMaterial_) {
+        lastMaterial_ = item.material;
+        SetColor(p.color, item.material->color);
+        if (item.texture) glBindTexture(GL_TEXTURE_2D, item.texture);
+    }
+    if (p.receiveShadows >= 0) glUniform1f(p.receiveShadows, item.renderer->receiveShadows ? 1.0f : 0.0f);
+    glBindVertexArray(item.mesh->vao);
+    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += item.mesh->indexCount / 3;
+}
+
+void GLRenderer::DrawSky(const Camera& camera, float aspect) {
+    const Skybox* skybox = camera.GetComponent<Skybox>();
+    if (!skybox || !skybox->enabled() || !skybox->material || skybox->material->shader != ShaderKind::Sky) return;
+    const Material& m = *skybox->material;
+    GLProgram& p = programs_.Sky();
+    glUseProgram(p.id);
+    const Quat r = camera.transform().rotation();
+    const float tanY = std::tan(0.5f * camera.fieldOfView * kDeg2Rad);
+    SetVec3(p.skyForward, r.Forward());
+    SetVec3(p.skyRight, r.Right() * (tanY * aspect));
+    SetVec3(p.skyUp, r.Up() * tanY);
+    SetRgb(p.top, m.GetColor("_TopColor", {0.25f, 0.45f, 0.85f, 1}));
+    SetRgb(p.horizon, m.GetColor("_HorizonColor", {0.75f, 0.82f, 0.9f, 1}));
+    SetRgb(p.ground, m.GetColor("_GroundColor", {0.35f, 0.33f, 0.3f, 1}));
+    SetRgb(p.sunColor, m.GetColor("_SunColor", {1, 0.95f, 0.8f, 1}));
+    // The disc sits at _SunElevation above the horizon, turned about world up by _Rotation (a
+    // positive turn carries it from +z toward +x, like every yaw in the game).
+    const float elevation = m.GetFloat("_SunElevation", 30) * kDeg2Rad;
+    const float azimuth = m.GetFloat("_Rotation", 0) * kDeg2Rad;
+    SetVec3(p.skySun, {std::sin(azimuth) * std::cos(elevation), std::sin(elevation), std::cos(azimuth) * std::cos(elevation)});
+    const float radius = std::max(m.GetFloat("_SunSize", 2), 0.0f) * kDeg2Rad;
+    if (p.sunDisc >= 0) glUniform2f(p.sunDisc, std::cos(radius), std::cos(radius * 0.8f));
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);  // the screen triangle is wound for the screen, not the mirrored view
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+    stats_.triangles += 1;
+}
+
+void GLRenderer::DrawParticles() {
+    if (particles_.empty()) return;
+    glEnable(GL_BLEND);
+    BlendOver();
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(particleVao_);
+    for (const ParticleSystem* system : particles_) {
+        const auto& list = system->particles();
+        if (list.empty() || !system->material) continue;
+        particleVertices_.clear();
+        for (const ParticleSystem::Particle& q : list) {
+            const float h = q.size * 0.5f;
+            const Vec3 r = cameraRight_ * h, u = cameraUp_ * h;
+            const std::uint8_t c[4] = {ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b), ToByte(q.color.a)};
+            const Vec3 corners[4] = {q.position - r - u, q.position + r - u, q.position + r + u, q.position - r + u};
+            const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int k = 0; k < 4; ++k)
+                particleVertices_.push_back({{corners[k].x, corners[k].y, corners[k].z}, {c[0], c[1], c[2], c[3]}, {uvs[k][0], uvs[k][1]}});
+        }
+        const std::size_t quads = list.size();
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices_.size() * sizeof(ParticleVertex)),
+                     particleVertices_.data(), GL_STREAM_DRAW);
+        if (quads > particleIndexCapacity_) {
+            particleIndexCapacity_ = std::max(quads, particleIndexCapacity_ * 2);
+            particleIndices_.clear();
+            for (std::uint32_t i = 0; i < particleIndexCapacity_; ++i)
+                particleIndices_.insert(particleIndices_.end(), {4 * i, 4 * i + 1, 4 * i + 2, 4 * i, 4 * i + 2, 4 * i + 3});
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleIndices_.size() * sizeof(std::uint32_t)),
+                         particleIndices_.data(), GL_STATIC_DRAW);
+        }
+        const Material& m = *system->material;
+        unsigned texture = m.mainTexture ? meshes_.Texture(m.mainTexture, error_) : 0;
+        if (!error_.empty()) {
+            Report(error_ + " (material " + m.name + ")");
+            error_.clear();
+        }
+        GLProgram& p = programs_.Particle(texture != 0);
+        glUseProgram(p.id);
+        SetMat4(p.viewProj, viewProj_);
+        SetVec3(p.cameraPos, cameraPosition_);
+        if (p.fog >= 0) glUniform4fv(p.fog, 1, fog_);
+        SetColor(p.color, m.color);
+        if (texture) glBindTexture(GL_TEXTURE_2D, texture);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += static_cast<std::int64_t>(quads * 2);
+    }
+    glEnable(GL_CULL_FACE);
+}
+
+std::vector<std::uint8_t> GLRenderer::ReadPixels(int& width, int& height) {
+    std::vector<std::uint8_t> pixels = target_.ReadPixels();
+    width = pixels.empty() ? 0 : target_.width();
+    height = pixels.empty() ? 0 : target_.height();
+    return pixels;
+}
+
+}  // namespace Kestrel::Engine

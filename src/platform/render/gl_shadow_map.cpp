@@ -1,0 +1,106 @@
+#include "platform/render/gl_shadow_map.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace Kestrel::Engine {
+
+ShadowBox ShadowBox::Fit(Vec3 cameraPosition, Quat cameraRotation, float fovYDegrees, float aspect, float near,
+                         float distance, Vec3 sunDirection, int resolution) {
+    ShadowBox box;
+    const Vec3 rays = sunDirection.Normalized();
+    // Any up will do for the sun's frame; one off the rays' axis avoids a degenerate look.
+    box.rotation = LookRotation(rays, std::fabs(rays.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
+    const Vec3 right = box.rotation.Right(), up = box.rotation.Up();
+    const float tanY = std::tan(0.5f * fovYDegrees * kDeg2Rad), tanX = tanY * aspect;
+    const Vec3 f = cameraRotation.Forward(), r = cameraRotation.Right(), u = cameraRotation.Up();
+    bool first = true;
+    for (float d : {near, distance})
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                const Vec3 p = cameraPosition + f * d + r * (sx * tanX * d) + u * (sy * tanY * d);
+                const float x = Dot(p, right), y = Dot(p, up), z = Dot(p, rays);
+                if (first) {
+                    box.minX = box.maxX = x, box.minY = box.maxY = y, box.minDepth = box.maxDepth = z;
+                    first = false;
+                }
+                box.minX = std::min(box.minX, x), box.maxX = std::max(box.maxX, x);
+                box.minY = std::min(box.minY, y), box.maxY = std::max(box.maxY, y);
+                box.minDepth = std::min(box.minDepth, z), box.maxDepth = std::max(box.maxDepth, z);
+            }
+    // Snap to the texel grid: the box then moves in whole texels.
+    const float texel = std::max(box.maxX - box.minX, box.maxY - box.minY) / static_cast<float>(resolution);
+    if (texel > 0) {
+        box.minX = std::floor(box.minX / texel) * texel;
+        box.minY = std::floor(box.minY / texel) * texel;
+        box.maxX = box.minX + texel * static_cast<float>(resolution);
+        box.maxY = box.minY + texel * static_cast<float>(resolution);
+    }
+    return box;
+}
+
+bool ShadowBox::TakeCaster(Vec3 center, Vec3 extents) {
+    const Vec3 axes[3] = {rotation.Right(), rotation.Up(), rotation.Forward()};
+    float c[3], e[3];
+    for (int k = 0; k < 3; ++k) {
+        c[k] = Dot(center, axes[k]);
+        e[k] = std::fabs(axes[k].x) * extents.x + std::fabs(axes[k].y) * extents.y + std::fabs(axes[k].z) * extents.z;
+    }
+    if (c[0] + e[0] < minX || c[0] - e[0] > maxX || c[1] + e[1] < minY || c[1] - e[1] > maxY) return false;
+    if (c[2] - e[2] > maxDepth) return false;  // wholly beyond the view: its shadow falls further away
+    minDepth = std::min(minDepth, c[2] - e[2]);
+    return true;
+}
+
+Mat4 ShadowBox::ViewProjection() const {
+    // A margin on the depth range keeps the nearest caster and the farthest receiver off its ends.
+    const float margin = 1.0f;  // m
+    return Mat4::Ortho(minX, maxX, minY, maxY, minDepth - margin, maxDepth + margin) *
+           Mat4::View(Vec3::Zero(), rotation);
+}
+
+GLShadowMap::GLShadowMap(int resolution) : resolution_(resolution) {
+    glGenTextures(1, &depth_);
+    glBindTexture(GL_TEXTURE_2D, depth_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // Hard shadows: one comparison per lookup, no filtering.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteTextures(1, &depth_);
+        throw std::runtime_error("shadow map framebuffer incomplete");
+    }
+}
+
+GLShadowMap::~GLShadowMap() {
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteTextures(1, &depth_);
+}
+
+void GLShadowMap::Begin() {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, resolution_, resolution_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void GLShadowMap::BindTexture(int unit) const {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, depth_);
+}
+
+}  // namespace Kestrel::Engine

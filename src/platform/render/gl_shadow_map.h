@@ -1,0 +1,46 @@
+// The sun's shadow map: a depth texture drawn from the sun with an orthographic box fitted
+// around the part of the camera's view that gets shadows (up to Light::shadowDistance), extended
+// toward the sun only as far as the casters that can throw a shadow into it. A tight box is what
+// makes a 1024² map sharp enough and cheap: the cost is in the depth pass's fill, so only the
+// casters inside the box are drawn.
+#pragma once
+
+#include "platform/base/math.h"
+#include "platform/render/mat4.h"
+
+namespace Kestrel::Engine {
+
+// The box in the sun's frame: x, y across the sun's rays, depth along them.
+struct ShadowBox {
+    Quat rotation;  // the sun's frame: forward along the rays
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    float minDepth = 0, maxDepth = 0;  // m along the rays from the world origin
+
+    // Fits the box around the camera's view from `near` to `distance`, its x/y snapped to
+    // whole texels of a `resolution`² map so that shadow edges do not crawl as the camera moves.
+    static ShadowBox Fit(Vec3 cameraPosition, Quat cameraRotation, float fovYDegrees, float aspect, float near,
+                         float distance, Vec3 sunDirection, int resolution);
+    // True when a world box can throw a shadow into the fitted box; then minDepth is extended
+    // to take it in.
+    bool TakeCaster(Vec3 center, Vec3 extents);
+    Mat4 ViewProjection() const;
+    float texelSize(int resolution) const { return (maxX - minX) / static_cast<float>(resolution); }
+};
+
+class GLShadowMap {
+public:
+    explicit GLShadowMap(int resolution);
+    ~GLShadowMap();
+    GLShadowMap(const GLShadowMap&) = delete;
+    GLShadowMap& operator=(const GLShadowMap&) = delete;
+
+    void Begin();  // binds and clears it for the depth pass
+    void BindTexture(int unit) const;
+    int resolution() const { return resolution_; }
+
+private:
+    int resolution_;
+    unsigned fbo_ = 0, depth_ = 0;
+};
+
+}  // namespace Kestrel::Engine

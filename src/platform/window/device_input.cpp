@@ -1,0 +1,389 @@
+#include "platform/window/device_input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace Kestrel::Engine {
+
+namespace {
+
+// Physical key positions, so that WASD sits under the same fingers on every layout.
+constexpr std::pair<SDL_Scancode, Key> kKeys[] = {
+    {SDL_SCANCODE_SPACE, Key::Space},   {SDL_SCANCODE_LSHIFT, Key::LeftShift},
+    {SDL_SCANCODE_LCTRL, Key::LeftControl}, {SDL_SCANCODE_ESCAPE, Key::Escape},
+    {SDL_SCANCODE_RETURN, Key::Return}, {SDL_SCANCODE_KP_ENTER, Key::Return},
+    {SDL_SCANCODE_UP, Key::Up},         {SDL_SCANCODE_DOWN, Key::Down},
+    {SDL_SCANCODE_LEFT, Key::Left},     {SDL_SCANCODE_RIGHT, Key::Right},
+    {SDL_SCANCODE_W, Key::W},           {SDL_SCANCODE_A, Key::A},
+    {SDL_SCANCODE_S, Key::S},           {SDL_SCANCODE_D, Key::D},
+    {SDL_SCANCODE_R, Key::R},           {SDL_SCANCODE_C, Key::C},
+    {SDL_SCANCODE_Q, Key::Q},           {SDL_SCANCODE_E, Key::E},
+    {SDL_SCANCODE_P, Key::P},           {SDL_SCANCODE_TAB, Key::Tab},
+    {SDL_SCANCODE_BACKSPACE, Key::Backspace}, {SDL_SCANCODE_F11, Key::F11},
+    {SDL_SCANCODE_F12, Key::F12},
+};
+
+constexpr std::pair<SDL_GameControllerButton, GamepadButton> kButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, GamepadButton::A},
+    {SDL_CONTROLLER_BUTTON_B, GamepadButton::B},
+    {SDL_CONTROLLER_BUTTON_X, GamepadButton::X},
+    {SDL_CONTROLLER_BUTTON_Y, GamepadButton::Y},
+    {SDL_CONTROLLER_BUTTON_BACK, GamepadButton::Back},
+    {SDL_CONTROLLER_BUTTON_START, GamepadButton::Start},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, GamepadButton::LeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, GamepadButton::RightShoulder},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, GamepadButton::LeftStick},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, GamepadButton::RightStick},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, GamepadButton::DPadUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, GamepadButton::DPadDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, GamepadButton::DPadLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, GamepadButton::DPadRight},
+};
+
+constexpr GamepadAxis kAxes[] = {GamepadAxis::LeftX,  GamepadAxis::LeftY,       GamepadAxis::RightX,
+                                 GamepadAxis::RightY, GamepadAxis::LeftTrigger, GamepadAxis::RightTrigger};
+
+std::optional<GamepadAxis> AxisFromController(int axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: return GamepadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY: return GamepadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX: return GamepadAxis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY: return GamepadAxis::RightY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return GamepadAxis::LeftTrigger;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return GamepadAxis::RightTrigger;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+DeviceInput::~DeviceInput() { CloseDevices(); }
+
+// ---------------------------------------------------------------- mappings
+
+float DeviceInput::StickValue(int raw, float deadZone) {
+    const float v = Clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+    const float magnitude = std::fabs(v);
+    deadZone = Clamp(deadZone, 0.0f, 0.99f);
+    if (magnitude <= deadZone) return 0;
+    return std::copysign((magnitude - deadZone) / (1 - deadZone), v);
+}
+
+float DeviceInput::TriggerValue(int raw) { return Clamp01(static_cast<float>(raw) / 32767.0f); }
+
+std::optional<Key> DeviceInput::KeyFromScancode(int scancode) {
+    for (const auto& [code, key] : kKeys)
+        if (code == scancode) return key;
+    return std::nullopt;
+}
+
+std::optional<GamepadButton> DeviceInput::ButtonFromController(int button) {
+    for (const auto& [code, b] : kButtons)
+        if (code == button) return b;
+    return std::nullopt;
+}
+
+Vec3 DeviceInput::AccelerationInG(Vec3 reading, ScreenOrientation orientation) {
+    const Vec3 g = reading * (-1.0f / SDL_STANDARD_GRAVITY);
+    switch (orientation) {
+        case ScreenOrientation::Portrait: return g;
+        case ScreenOrientation::Landscape: return {-g.y, g.x, g.z};         // right side up
+        case ScreenOrientation::LandscapeFlipped: return {g.y, -g.x, g.z};  // left side up
+        case ScreenOrientation::PortraitFlipped: return {-g.x, -g.y, g.z};
+    }
+    return g;
+}
+
+float DeviceInput::RampTilt(float current, float target, float dt, float riseRate, float fallRate) {
+    if (current == target) return current;
+    // Leaning further out on the same side rises; anything toward or through level falls first.
+    const bool rising = (target > current && current >= 0) || (target < current && current <= 0);
+    const float step = (rising ? riseRate : fallRate) * std::max(dt, 0.0f);
+    if (!rising) {
+        // Through level toward the other side: fall to 0 at the falling rate, then rise.
+        const float toLevel = std::fabs(current);
+        if ((target > 0) != (current > 0) && target != 0 && step >= toLevel) {
+            const float rest = (step - toLevel) / fallRate * riseRate;
+            return std::copysign(std::min(rest, std::fabs(target)), target);
+        }
+    }
+    return target > current ? std::min(current + step, target) : std::max(current - step, target);
+}
+
+Vec3 DeviceInput::PointerFromWindow(int x, int y) const {
+    // The centre of the point under the cursor, scaled to pixels (HiDPI: several per point).
+    const float sx = windowWidth_ > 0 ? static_cast<float>(drawableWidth_) / windowWidth_ : 1.0f;
+    const float sy = windowHeight_ > 0 ? static_cast<float>(drawableHeight_) / windowHeight_ : 1.0f;
+    return {(static_cast<float>(x) + 0.5f) * sx, drawableHeight_ - (static_cast<float>(y) + 0.5f) * sy, 0};
+}
+
+Vec3 DeviceInput::PointerFromTouch(float x, float y) const {
+    return {Clamp01(x) * drawableWidth_, (1 - Clamp01(y)) * drawableHeight_, 0};
+}
+
+// ---------------------------------------------------------------- events
+
+void DeviceInput::SetScreen(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
+    windowWidth_ = std::max(windowWidth, 1);
+    windowHeight_ = std::max(windowHeight, 1);
+    drawableWidth_ = std::max(drawableWidth, 1);
+    drawableHeight_ = std::max(drawableHeight, 1);
+}
+
+void DeviceInput::Queue(Change change) {
+    // Only a source nobody polls (another source drives the game) gets this far behind; its
+    // oldest events no longer matter.
+    constexpr std::size_t kMaxQueued = 4096;
+    if (queue_.size() >= kMaxQueued) queue_.pop_front();
+    queue_.push_back(change);
+}
+
+void DeviceInput::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) return;
+            if (auto key = KeyFromScancode(e.key.keysym.scancode))
+                Queue({.kind = ChangeKind::Key, .code = static_cast<int>(*key), .down = e.type == SDL_KEYDOWN});
+            return;
+
+        // SDL also reports touches as mouse events and, on request, the mouse as touches; each
+        // device is taken once, from its own events.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+            if (pointerOwner_ != PointerOwner::None) return;
+            pointerOwner_ = PointerOwner::Mouse;
+            Queue({.kind = ChangeKind::Pointer, .down = true, .position = PointerFromWindow(e.button.x, e.button.y)});
+            return;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+            if (pointerOwner_ != PointerOwner::Mouse) return;
+            pointerOwner_ = PointerOwner::None;
+            Queue({.kind = ChangeKind::Pointer, .down = false, .position = PointerFromWindow(e.button.x, e.button.y)});
+            return;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || pointerOwner_ == PointerOwner::Finger) return;
+            Queue({.kind = ChangeKind::PointerMove, .position = PointerFromWindow(e.motion.x, e.motion.y)});
+            return;
+
+        // The first finger down is the primary pointer until it lifts; others are ignored.
+        case SDL_FINGERDOWN:
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || pointerOwner_ != PointerOwner::None) return;
+            pointerOwner_ = PointerOwner::Finger;
+            fingerId_ = e.tfinger.fingerId;
+            Queue({.kind = ChangeKind::Pointer, .down = true, .position = PointerFromTouch(e.tfinger.x, e.tfinger.y)});
+            return;
+        case SDL_FINGERMOTION:
+            if (pointerOwner_ != PointerOwner::Finger || e.tfinger.fingerId != fingerId_ ||
+                e.tfinger.touchId == SDL_MOUSE_TOUCHID)
+                return;
+            Queue({.kind = ChangeKind::PointerMove, .position = PointerFromTouch(e.tfinger.x, e.tfinger.y)});
+            return;
+        case SDL_FINGERUP:
+            if (pointerOwner_ != PointerOwner::Finger || e.tfinger.fingerId != fingerId_ ||
+                e.tfinger.touchId == SDL_MOUSE_TOUCHID)
+                return;
+            pointerOwner_ = PointerOwner::None;
+            Queue({.kind = ChangeKind::Pointer, .down = false, .position = PointerFromTouch(e.tfinger.x, e.tfinger.y)});
+            return;
+
+        case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); return;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            CloseController(e.cdevice.which);
+            Queue({.kind = ChangeKind::PadRemoved, .pad = e.cdevice.which});
+            return;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (auto b = ButtonFromController(e.cbutton.button))
+                Queue({.kind = ChangeKind::Button, .code = static_cast<int>(*b), .pad = e.cbutton.which,
+                       .down = e.type == SDL_CONTROLLERBUTTONDOWN});
+            return;
+        case SDL_CONTROLLERAXISMOTION:
+            if (auto a = AxisFromController(e.caxis.axis)) {
+                float v = 0;
+                switch (*a) {
+                    case GamepadAxis::LeftTrigger:
+                    case GamepadAxis::RightTrigger: v = TriggerValue(e.caxis.value); break;
+                    case GamepadAxis::LeftY:
+                    case GamepadAxis::RightY: v = -StickValue(e.caxis.value, stickDeadZone); break;  // SDL's y is down
+                    default: v = StickValue(e.caxis.value, stickDeadZone); break;
+                }
+                Queue({.kind = ChangeKind::Axis, .code = static_cast<int>(*a), .pad = e.caxis.which, .value = v});
+            }
+            return;
+
+        case SDL_SENSORUPDATE:
+            if (accelerometer_ && e.sensor.which == accelerometerId_)
+                SetAccelerometerReading({e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]});
+            return;
+        default: return;
+    }
+}
+
+void DeviceInput::ReleaseAll() {
+    pointerOwner_ = PointerOwner::None;
+    Queue({.kind = ChangeKind::ReleaseAll});
+}
+
+void DeviceInput::SetAccelerometerReading(Vec3 metresPerSecond2) {
+    hasAccelerometer_ = true;
+    acceleration_ = AccelerationInG(metresPerSecond2, orientation_);
+}
+
+// ---------------------------------------------------------------- devices
+
+void DeviceInput::OpenSensors() {
+    if (accelerometer_ || !SDL_WasInit(SDL_INIT_SENSOR)) return;
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+        if ((accelerometer_ = SDL_SensorOpen(i))) {
+            accelerometerId_ = SDL_SensorGetInstanceID(accelerometer_);
+            return;
+        }
+    }
+}
+
+void DeviceInput::OpenController(int deviceIndex) {
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    const int instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    if (controllers_.contains(instance)) {
+        SDL_GameControllerClose(c);  // already open: drop the extra reference
+        return;
+    }
+    controllers_[instance] = c;
+}
+
+void DeviceInput::CloseController(int instance) {
+    auto it = controllers_.find(instance);
+    if (it == controllers_.end()) return;
+    SDL_GameControllerClose(it->second);
+    controllers_.erase(it);
+}
+
+void DeviceInput::CloseDevices() {
+    for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
+    controllers_.clear();
+    if (accelerometer_) SDL_SensorClose(accelerometer_);
+    accelerometer_ = nullptr;
+    accelerometerId_ = -1;
+}
+
+// ---------------------------------------------------------------- polling
+
+void DeviceInput::Poll(Input& input) {
+    const auto now = std::chrono::steady_clock::now();
+    float dt = 0;
+    if (lastPoll_) dt = std::chrono::duration<float>(now - *lastPoll_).count();
+    lastPoll_ = now;
+    Poll(input, std::min(dt, maxPollInterval));
+}
+
+void DeviceInput::Poll(Input& input, float dt) {
+    keysChanged_.clear();
+    buttonsChanged_.clear();
+    pointerChanged_ = false;
+    while (!queue_.empty() && Apply(queue_.front(), input)) queue_.pop_front();
+    input.SetScreenSize(drawableWidth_, drawableHeight_);
+    Synthesise(input, dt);
+}
+
+void DeviceInput::SetCombinedButton(GamepadButton b, Input& input) const {
+    bool held = false;
+    for (const auto& [id, pad] : pads_) held = held || pad.held.contains(b);
+    input.SetButton(b, held);
+}
+
+void DeviceInput::SetCombinedAxis(GamepadAxis a, Input& input) const {
+    // The pad pushed furthest wins, so a second idle pad never cancels the one in use.
+    float v = 0;
+    for (const auto& [id, pad] : pads_)
+        if (auto it = pad.axes.find(a); it != pad.axes.end() && std::fabs(it->second) > std::fabs(v)) v = it->second;
+    input.SetGamepadAxis(a, v);
+}
+
+bool DeviceInput::Apply(const Change& c, Input& input) {
+    switch (c.kind) {
+        case ChangeKind::Key: {
+            const Key key = static_cast<Key>(c.code);
+            if (input.GetKey(key) == c.down) return true;
+            if (!keysChanged_.insert(key).second) return false;
+            input.SetKey(key, c.down);
+            return true;
+        }
+        case ChangeKind::Button: {
+            const auto b = static_cast<GamepadButton>(c.code);
+            Pad& pad = pads_[c.pad];
+            if (pad.held.contains(b) == c.down) return true;
+            bool othersHold = false;
+            for (const auto& [id, p] : pads_) othersHold = othersHold || (id != c.pad && p.held.contains(b));
+            if (!othersHold && !buttonsChanged_.insert(b).second) return false;
+            c.down ? (void)pad.held.insert(b) : (void)pad.held.erase(b);
+            SetCombinedButton(b, input);
+            return true;
+        }
+        case ChangeKind::Axis: {
+            const auto a = static_cast<GamepadAxis>(c.code);
+            pads_[c.pad].axes[a] = c.value;
+            SetCombinedAxis(a, input);
+            return true;
+        }
+        case ChangeKind::Pointer:
+            if (input.pointerHeld() == c.down) return true;
+            if (pointerChanged_) return false;
+            pointerChanged_ = true;
+            input.SetPointer(c.down, c.position);
+            return true;
+        case ChangeKind::PointerMove:
+            // After a press or lift in this poll, so that the frame of the edge shows its position.
+            if (pointerChanged_) return false;
+            input.SetPointer(input.pointerHeld(), c.position);
+            return true;
+        case ChangeKind::PadRemoved:
+        case ChangeKind::ReleaseAll: {
+            // Waits for a poll of its own, so that the releases never swallow a press of this one.
+            if (!keysChanged_.empty() || !buttonsChanged_.empty() || pointerChanged_) return false;
+            if (c.kind == ChangeKind::PadRemoved) pads_.erase(c.pad);
+            else pads_.clear();
+            for (const auto& [b, held] : kButtons) SetCombinedButton(held, input);
+            for (GamepadAxis a : kAxes) SetCombinedAxis(a, input);
+            if (c.kind == ChangeKind::ReleaseAll) {
+                for (const auto& [code, key] : kKeys) input.SetKey(key, false);
+                if (input.pointerHeld()) input.SetPointer(false, input.pointerPosition());
+            }
+            return true;
+        }
+    }
+    return true;
+}
+
+void DeviceInput::Synthesise(Input& input, float dt) {
+    const bool right = input.GetKey(Key::Right) || input.GetKey(Key::D) || input.GetButton(GamepadButton::DPadRight);
+    const bool left = input.GetKey(Key::Left) || input.GetKey(Key::A) || input.GetButton(GamepadButton::DPadLeft);
+    const float keys = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
+    const float stick = input.GetGamepadAxis(GamepadAxis::LeftX);
+    const float limit = std::max(keyTilt, stickTilt);
+    const float target = Clamp(keys * keyTilt + stick * stickTilt, -limit, limit);
+    tilt_ = RampTilt(tilt_, target, dt, tiltRiseRate, tiltFallRate);
+
+    if (hasAccelerometer_) {
+        input.SetAcceleration(acceleration_);
+    } else {
+        // A device leaning sideways by tilt_ g, otherwise flat with the screen up.
+        const float x = Clamp(tilt_, -1.0f, 1.0f);
+        input.SetAcceleration({x, 0, -std::sqrt(1 - x * x)});
+    }
+
+    const bool up = input.GetKey(Key::Up) || input.GetKey(Key::W);
+    const bool down = input.GetKey(Key::Down) || input.GetKey(Key::S);
+    input.SetAxis("Horizontal", keys + stick);
+    input.SetAxis("Vertical", (up ? 1.0f : 0.0f) - (down ? 1.0f : 0.0f) +
+                                  input.GetGamepadAxis(GamepadAxis::RightTrigger) -
+                                  input.GetGamepadAxis(GamepadAxis::LeftTrigger));
+}
+
+}  // namespace Kestrel::Engine

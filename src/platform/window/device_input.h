@@ -1,0 +1,130 @@
+// The input source of a real device: keyboard, mouse and touch as the primary pointer, game
+// controllers and the accelerometer. SDL events are handed to HandleEvent (the window does this
+// while it pumps events) and reach the input state at the next Poll, in order. A second change
+// of the same key, button or pointer within one frame waits for the next frame, so a tap or a
+// quick swipe shorter than a frame still shows both its edges.
+//
+// Without an accelerometer (any desktop) the steering keys, the d-pad and the left stick make a
+// tilt reading that leans in and out at a limited rate, so the tilt steering works there too.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "platform/base/math.h"
+#include "platform/runtime/input.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+struct _SDL_Sensor;
+
+namespace Kestrel::Engine {
+
+// How the screen is turned relative to the device's natural (portrait) orientation; the
+// accelerometer is read in the device's frame and turned into the screen's.
+enum class ScreenOrientation { Portrait, Landscape, PortraitFlipped, LandscapeFlipped };
+
+class DeviceInput : public InputSource {
+public:
+    float keyTilt = 0.6f;        // g the steering keys lean toward: about 37°, a firm tilt of a phone
+    float stickTilt = 0.6f;      // g at full stick deflection, as the keys, so both steer alike
+    float tiltRiseRate = 3.0f;   // g/s leaning in: full key tilt after 0.2 s, so a tap is a nudge
+    float tiltFallRate = 6.0f;   // g/s back to level: a released key recentres within 0.1 s
+    float stickDeadZone = 0.15f; // share of full deflection: worn sticks rest up to ~10 % off centre
+    float maxPollInterval = 0.25f;  // s: a stall longer than this does not swing the tilt further
+
+    DeviceInput() = default;
+    ~DeviceInput() override;
+    DeviceInput(const DeviceInput&) = delete;
+    DeviceInput& operator=(const DeviceInput&) = delete;
+
+    // Takes the input events among SDL's (keys, mouse, touch, controllers, sensors); ignores others.
+    void HandleEvent(const SDL_Event& event);
+    // Applies the queued events and the tilt for the time since the last poll (steady clock).
+    void Poll(Input& input) override;
+    // The same for a given time step (tests, fixed-step runs).
+    void Poll(Input& input, float dt);
+
+    // Window size in SDL's points and drawable size in pixels: pointer positions are converted
+    // with them, and the drawable size is the input's screen size.
+    void SetScreen(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
+    void SetOrientation(ScreenOrientation orientation) { orientation_ = orientation; }
+    // Lifts every key, button and the pointer (focus lost: their releases go elsewhere).
+    void ReleaseAll();
+    // Opens the first accelerometer, if SDL's sensor subsystem has one.
+    void OpenSensors();
+    // Closes controllers and sensors; before SDL's subsystems shut down.
+    void CloseDevices();
+    // An accelerometer reading in m/s² in the device's frame, as SDL reports it.
+    void SetAccelerometerReading(Vec3 metresPerSecond2);
+    bool hasAccelerometer() const { return hasAccelerometer_; }
+    float synthesisedTilt() const { return tilt_; }
+
+    // ---- mappings, public for tests
+    // SDL's stick value (-32768..32767, y down) to -1..1 with the dead zone cut out and rescaled.
+    static float StickValue(int raw, float deadZone);
+    // SDL's trigger value (0..32767) to 0..1.
+    static float TriggerValue(int raw);
+    static std::optional<Key> KeyFromScancode(int scancode);
+    static std::optional<GamepadButton> ButtonFromController(int button);
+    // SDL's reading (m/s², the force that holds the device up: +z when lying screen up) to the
+    // engine's acceleration in g (the direction of gravity: (0, 0, -1) lying flat, screen up), in
+    // the screen's frame.
+    static Vec3 AccelerationInG(Vec3 metresPerSecond2, ScreenOrientation orientation);
+    // Moves `current` toward `target` by at most riseRate·dt when leaning further out, fallRate·dt
+    // when coming back toward level.
+    static float RampTilt(float current, float target, float dt, float riseRate, float fallRate);
+    // Window points (origin top left, y down) to pixels (origin bottom left, y up).
+    Vec3 PointerFromWindow(int x, int y) const;
+    // Touch coordinates (0..1 of the window, origin top left) to pixels (origin bottom left).
+    Vec3 PointerFromTouch(float x, float y) const;
+
+private:
+    enum class ChangeKind { Key, Button, Axis, Pointer, PointerMove, PadRemoved, ReleaseAll };
+    struct Change {
+        ChangeKind kind;
+        int code = 0;       // key, button or axis
+        int pad = 0;        // controller instance
+        bool down = false;
+        float value = 0;
+        Vec3 position;
+    };
+    struct Pad {
+        std::set<GamepadButton> held;
+        std::map<GamepadAxis, float> axes;
+    };
+    enum class PointerOwner { None, Mouse, Finger };
+
+    void Queue(Change change);
+    // False when the change would undo an edge made in this poll (it waits for the next).
+    bool Apply(const Change& change, Input& input);
+    void SetCombinedButton(GamepadButton b, Input& input) const;
+    void SetCombinedAxis(GamepadAxis a, Input& input) const;
+    void Synthesise(Input& input, float dt);
+    void OpenController(int deviceIndex);
+    void CloseController(int instance);
+
+    std::deque<Change> queue_;
+    // What changed in the current poll.
+    std::set<Key> keysChanged_;
+    std::set<GamepadButton> buttonsChanged_;
+    bool pointerChanged_ = false;
+    std::map<int, Pad> pads_;
+    std::map<int, _SDL_GameController*> controllers_;
+    _SDL_Sensor* accelerometer_ = nullptr;
+    int accelerometerId_ = -1;
+    bool hasAccelerometer_ = false;
+    Vec3 acceleration_{0, 0, -1};
+    ScreenOrientation orientation_ = ScreenOrientation::Portrait;
+    PointerOwner pointerOwner_ = PointerOwner::None;
+    std::int64_t fingerId_ = 0;
+    int windowWidth_ = 1280, windowHeight_ = 720, drawableWidth_ = 1280, drawableHeight_ = 720;
+    float tilt_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> lastPoll_;
+};
+
+}  // namespace Kestrel::Engine

@@ -1,0 +1,62 @@
+#include "presentation/skidmark.h"
+
+#include <cmath>
+
+#include "platform/render/mesh_renderer.h"
+#include "platform/runtime/game_object.h"
+#include "platform/runtime/transform.h"
+
+namespace Kestrel {
+
+using Engine::Vec3;
+
+void Skidmark::OnStart() {
+    mesh = std::make_shared<Engine::Mesh>();
+    mesh->dynamic = true;
+    if (auto* renderer = GetComponent<Engine::MeshRenderer>()) renderer->material = mark;
+    meshFilter = GetComponent<Engine::MeshFilter>();
+    if (meshFilter) meshFilter->mesh = mesh;
+}
+
+void Skidmark::OnFrame() {
+    Engine::WheelHit hit;
+    if (wheelCollider && wheelCollider->GetGroundHit(hit) &&
+        std::fabs(hit.sidewaysSlip) + std::fabs(hit.forwardSlip) > slipThreshold) {
+        if (prevSkidHit) AddPolygon(*prevSkidHit, hit);
+        prevSkidHit = hit;
+    } else {
+        // The next skid starts a strip of its own instead of bridging the gap.
+        prevSkidHit.reset();
+    }
+}
+
+void Skidmark::AddPolygon(const Engine::WheelHit& from, const Engine::WheelHit& to) {
+    const auto n = static_cast<std::int32_t>(verts.size());
+    const Engine::Transform& t = transform();
+    const Vec3 pF = t.InverseTransformPoint(from.point);
+    const Vec3 pT = t.InverseTransformPoint(to.point);
+    const Vec3 halfF = Engine::Cross(from.normal, from.forwardDir) * (width * 0.5f);
+    const Vec3 halfT = Engine::Cross(to.normal, to.forwardDir) * (width * 0.5f);
+    const Vec3 lift = from.normal * offset;
+
+    verts.insert(verts.end(), {pF - halfF + lift, pF + halfF + lift, pT - halfT + lift, pT + halfT + lift});
+    // u across the mark, v along it: each quad spans the texture once.
+    uvs.insert(uvs.end(), {{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+    tris.insert(tris.end(), {n, n + 2, n + 1, n + 2, n + 3, n + 1});
+
+    if (static_cast<std::int64_t>(verts.size() / 4) > maxMark) {
+        verts.erase(verts.begin(), verts.begin() + 4);
+        uvs.erase(uvs.begin(), uvs.begin() + 4);
+        tris.erase(tris.begin(), tris.begin() + 6);
+        for (std::int32_t& i : tris) i -= 4;
+    }
+
+    if (!mesh) return;  // before the first frame there is no mesh to show the lists yet
+    mesh->positions = verts;
+    mesh->uvs = uvs;
+    mesh->indices.assign(tris.begin(), tris.end());
+    // Bounds follow MarkChanged (called by RecalculateNormals); the renderer has no tangents.
+    mesh->RecalculateNormals();
+}
+
+}  // namespace Kestrel

@@ -1,0 +1,133 @@
+// Fog, shadows, multisampling and the sky, each against its off state.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gl_scene.h"
+#include "platform/render/skybox.h"
+
+namespace Kestrel::Engine {
+namespace {
+
+using GLEffectsTest = GLScene;
+
+TEST_F(GLEffectsTest, ExponentialFogTakesFarSurfacesToTheFogColour) {
+    AddCamera({0, 0, 0});
+    GameObject& wall = AddMesh("Wall", Square(400), Unlit({1, 0, 0, 1}), {0, 0, 5}, Euler(-90, 0, 0));
+    RenderSettings& rs = rt.activeScene()->renderSettings;
+    rs.fog = true;
+    rs.fogColor = {0.2f, 0.6f, 1.0f, 1};
+    rs.fogDensity = 0.02f;
+    for (float distance : {5.0f, 40.0f, 300.0f}) {
+        wall.transform().set_position({0, 0, distance});
+        Draw();
+        const float f = std::exp(-rs.fogDensity * distance);  // share of the surface's own colour
+        const auto px = At(kWidth / 2, kHeight / 2);
+        EXPECT_NEAR(px.r, 255 * (f + (1 - f) * 0.2f), 3) << distance << " m";
+        EXPECT_NEAR(px.g, 255 * (1 - f) * 0.6f, 3) << distance << " m";
+        EXPECT_NEAR(px.b, 255 * (1 - f), 3) << distance << " m";
+    }
+    rs.fog = false;
+    Draw();
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2).r, 255);
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2).b, 0);
+}
+
+TEST_F(GLEffectsTest, ABoxShadowsTheGroundWhenShadowsAreOn) {
+    // Looking straight down at a white ground; a floating box, the sun 45° from the vertical,
+    // so the box's shadow falls 10 m to the side of it (about 10 pixels across).
+    Camera& cam = AddCamera({0, 40, 0}, Euler(90, 0, 0));
+    GameObject& ground = AddMesh("Ground", Square(100), Lit({1, 1, 1, 1}), {0, 0, 0});
+    GameObject& box = AddMesh("Box", Box({4, 4, 4}), Lit({1, 1, 1, 1}), {0, 10, 0});
+    AddMesh("FarAway", Box({4, 4, 4}), Lit({1, 1, 1, 1}), {400, 10, 400});  // can shadow nothing in view
+    AddSun(LookRotation({1, -1, 0}));
+    rt.quality().shadows = ShadowQuality::HardOnly;
+    Draw();
+    int sx = 0, sy = 0, lx = 0, ly = 0;
+    PixelOf(cam, {10, 0, 0}, sx, sy);
+    PixelOf(cam, {-10, 0, 0}, lx, ly);
+    const int lit = static_cast<int>(255 * (0.2f + std::cos(45 * kDeg2Rad)) + 0.5f);
+    const int shade = static_cast<int>(255 * 0.2f + 0.5f);
+    const struct { ShadowQuality quality; bool cast, receive, shadowed; } cases[] = {
+        {ShadowQuality::HardOnly, true, true, true}, {ShadowQuality::All, true, true, true},
+        {ShadowQuality::Disable, true, true, false}, {ShadowQuality::All, false, true, false},
+        {ShadowQuality::All, true, false, false},
+    };
+    for (const auto& c : cases) {
+        rt.quality().shadows = c.quality;
+        box.GetComponent<MeshRenderer>()->castShadows = c.cast;
+        ground.GetComponent<MeshRenderer>()->receiveShadows = c.receive;
+        Draw();
+        const int q = static_cast<int>(c.quality);
+        EXPECT_NEAR(At(lx, ly).r, lit, 2) << "ground in the sun, case " << q << c.cast << c.receive;
+        EXPECT_NEAR(At(sx, sy).r, c.shadowed ? shade : lit, 2) << "ground under the box, case " << q << c.cast << c.receive;
+        EXPECT_NEAR(At(sx + 2, sy + 2).r, c.shadowed ? shade : lit, 2) << "no acne inside the shadow";
+        EXPECT_NEAR(At(lx + 2, ly + 2).r, lit, 2) << "no acne in the sun";
+    }
+    rt.quality().shadows = ShadowQuality::All;
+    Draw();
+    EXPECT_EQ(renderer->stats().shadowCasters, 2) << "the ground and the box; not the far box";
+}
+
+TEST_F(GLEffectsTest, MultisamplingBlendsEdgesWhereNoneGivesHardOnes) {
+    AddCamera({0, 0, 0});
+    AddMesh("Cube", Box(), Unlit({1, 0, 0, 1}), {0, 0, 4}, Euler(0, 0, 30));
+    auto countBlended = [this] {
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (int r = At(x, y).r; r > 10 && r < 245) ++n;
+        return n;
+    };
+    Draw();
+    EXPECT_EQ(countBlended(), 0);
+    EXPECT_EQ(renderer->samples(), 0);
+    rt.quality().antiAliasing = 2;
+    Draw();
+    EXPECT_GE(renderer->samples(), 2);
+    EXPECT_GT(countBlended(), 20);
+    rt.quality().antiAliasing = 0;
+    Draw();
+    EXPECT_EQ(countBlended(), 0) << "switching back drops the multisampled buffer";
+}
+
+TEST_F(GLEffectsTest, TheSkyHasItsGradientAndASunDiscTurnedByRotation) {
+    Camera& cam = AddCamera({0, 0, 0});
+    auto sky = std::make_shared<Material>("sky", Color{1, 1, 1, 1}, ShaderKind::Sky);
+    sky->SetColor("_TopColor", {0, 0, 1, 1});
+    sky->SetColor("_HorizonColor", {1, 0, 0, 1});
+    sky->SetColor("_GroundColor", {0.5f, 0.5f, 0.5f, 1});
+    sky->SetColor("_SunColor", {0, 1, 0, 1});
+    sky->SetFloat("_SunSize", 3);
+    sky->SetFloat("_SunElevation", 0);
+    sky->SetFloat("_Rotation", 180);  // behind the camera
+    cam.gameObject().AddComponent<Skybox>().material = sky;
+
+    Draw();
+    const auto horizon = At(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(horizon.r, 255, 10);  // the centre row sits half a pixel off the horizon
+    EXPECT_NEAR(horizon.g, 0, 10);
+    EXPECT_LT(At(kWidth / 2, kHeight - 1).r, 250) << "toward the ground below the horizon";
+    cam.transform().set_rotation(Euler(-90, 0, 0));  // looking straight up
+    Draw();
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2).b, 255);
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2).r, 0);
+
+    cam.transform().set_rotation(Quat::Identity());
+    for (float rotation : {20.0f, -20.0f}) {
+        sky->SetFloat("_Rotation", rotation);
+        Draw();
+        int x = 0, y = 0;
+        PixelOf(cam, Euler(0, rotation, 0) * Vec3{0, 0, 100}, x, y);
+        EXPECT_EQ(rotation > 0, x > kWidth / 2) << "a positive turn carries the sun toward +x";
+        EXPECT_EQ(At(x, y).g, 255) << "the disc at " << rotation << "°";
+        EXPECT_LT(At(kWidth / 2, kHeight / 2).g, 128) << "and not straight ahead";
+    }
+
+    AddMesh("Cube", Box(), Lit({1, 1, 1, 1}), {0, 0, 5});  // geometry covers the sky
+    Draw();
+    EXPECT_LT(At(kWidth / 2, kHeight / 2).r, 150);
+}
+
+}  // namespace
+}  // namespace Kestrel::Engine

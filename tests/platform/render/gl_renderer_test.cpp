@@ -1,0 +1,197 @@
+#include "platform/render/gl_renderer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "gl_scene.h"
+#include "platform/render/particle_system.h"
+
+namespace Kestrel::Engine {
+namespace {
+
+using GLRendererTest = GLScene;
+
+MATCHER_P3(IsRgb, r, g, b, "") {
+    *result_listener << "pixel (" << arg.r << ", " << arg.g << ", " << arg.b << ")";
+    return std::abs(arg.r - r) <= 2 && std::abs(arg.g - g) <= 2 && std::abs(arg.b - b) <= 2;
+}
+
+TEST_F(GLRendererTest, ARedCubeShowsInFrontOfTheClearedBackground) {
+    Camera& cam = AddCamera({0, 0, 0});
+    cam.clearColor = {0, 0, 1, 1};
+    AddMesh("Cube", Box(), Unlit({1, 0, 0, 1}), {0, 0, 5});
+    Draw();
+    EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(255, 0, 0));
+    EXPECT_THAT(At(kWidth / 2 + 3, kHeight / 2 - 3), IsRgb(255, 0, 0));
+    EXPECT_THAT(At(2, 2), IsRgb(0, 0, 255));
+    EXPECT_THAT(At(kWidth - 3, kHeight - 3), IsRgb(0, 0, 255));
+    EXPECT_EQ(renderer->stats().drawCalls, 1);
+    EXPECT_EQ(renderer->stats().triangles, 12);
+}
+
+TEST_F(GLRendererTest, RightIsRightAndUpIsUpRowsFromTheTop) {
+    Camera& cam = AddCamera({0, 0, 0});
+    AddMesh("Cube", Box({0.5f, 0.5f, 0.5f}), Unlit({1, 0, 0, 1}), {1.5f, 1.0f, 6});
+    Draw();
+    int x = 0, y = 0;
+    PixelOf(cam, {1.5f, 1.0f, 6}, x, y);
+    EXPECT_GT(x, kWidth / 2);
+    EXPECT_LT(y, kHeight / 2);
+    EXPECT_THAT(At(x, y), IsRgb(255, 0, 0));
+    EXPECT_THAT(At(kWidth - 1 - x, y), IsRgb(0, 0, 0)) << "mirrored left";
+    EXPECT_THAT(At(x, kHeight - 1 - y), IsRgb(0, 0, 0)) << "mirrored down";
+}
+
+TEST_F(GLRendererTest, OnlyFrontFacesAreDrawnAndLitByTheSun) {
+    AddCamera({0, 0, 0});
+    const Quat facingCamera = Euler(-90, 0, 0);  // the square's +y turned toward -z
+    GameObject& front = AddMesh("Front", Square(2), Unlit({1, 0, 0, 1}), {0, 0, 5}, facingCamera);
+    Draw();
+    EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(255, 0, 0));
+    front.GetComponent<MeshFilter>()->mesh = Square(2, /*flipped=*/true);
+    Draw();
+    EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(0, 0, 0)) << "its back faces the camera";
+
+    // A lit box: the face toward the camera gets ambient 0.2 plus the sun when the sun is behind
+    // the camera, ambient only when it is behind the box.
+    rt.Destroy(front);
+    rt.Frame(0.0f);
+    AddMesh("Box", Box(), Lit({0.5f, 0, 0, 1}), {0, 0, 5}, Euler(0, 10, 0));
+    Light& sun = AddSun(Quat::Identity());
+    const struct { float yaw; int red; } cases[] = {
+        {0, static_cast<int>(0.5f * (0.2f + std::cos(10 * kDeg2Rad)) * 255 + 0.5f)},
+        {180, static_cast<int>(0.5f * 0.2f * 255 + 0.5f)},
+    };
+    for (const auto& c : cases) {
+        sun.transform().set_rotation(Euler(0, c.yaw, 0));
+        Draw();
+        EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(c.red, 0, 0)) << "sun yaw " << c.yaw;
+    }
+}
+
+TEST_F(GLRendererTest, WhatIsBehindTheCameraOrInactiveIsNotDrawn) {
+    AddCamera({0, 0, 0});
+    AddMesh("Front", Box(), Unlit({1, 0, 0, 1}), {0, 0, 5});
+    AddMesh("Behind", Box(), Unlit({0, 1, 0, 1}), {0, 0, -5});
+    AddMesh("Aside", Box(), Unlit({0, 1, 0, 1}), {50, 0, 5});
+    GameObject& hidden = AddMesh("Hidden", Box(), Unlit({0, 1, 0, 1}), {0, 0, 3});
+    hidden.SetActive(false);
+    GameObject& off = AddMesh("Off", Box(), Unlit({0, 1, 0, 1}), {0, 0, 3});
+    off.GetComponent<MeshRenderer>()->set_enabled(false);
+    // Centred behind the camera, scaled to reach into the view: its world bounds say so.
+    AddMesh("Long", Box(), Unlit({0, 0, 1, 1}), {0, -2, -10}).transform().set_localScale({1, 1, 40});
+    Draw();
+    EXPECT_EQ(renderer->stats().culled, 2);
+    EXPECT_EQ(renderer->stats().drawCalls, 2);
+    EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(255, 0, 0));
+}
+
+TEST_F(GLRendererTest, TheHighestDepthCameraWins) {
+    Camera& a = AddCamera({0, 0, 0});
+    Camera& b = AddCamera({0, 0, 0});
+    a.clearColor = {1, 0, 0, 1};
+    b.clearColor = {0, 1, 0, 1};
+    const struct { float depthA, depthB; bool bEnabled; int r, g; } cases[] = {
+        {1, 0, true, 255, 0}, {0, 2, true, 0, 255}, {0, 2, false, 255, 0}, {0, 0, true, 0, 255} /* later wins */};
+    for (const auto& c : cases) {
+        a.depth = c.depthA, b.depth = c.depthB;
+        b.set_enabled(c.bEnabled);
+        Draw();
+        EXPECT_THAT(At(1, 1), IsRgb(c.r, c.g, 0)) << c.depthA << " vs " << c.depthB;
+    }
+}
+
+TEST_F(GLRendererTest, AChangedDynamicMeshShowsInTheNextFrame) {
+    AddCamera({0, 0, 0});
+    GameObject& o = AddMesh("Marks", Square(2), Unlit({1, 1, 1, 1}), {0, 0, 5}, Euler(-90, 0, 0));
+    Mesh& mesh = *o.GetComponent<MeshFilter>()->mesh;
+    mesh.dynamic = true;
+    Draw();
+    ASSERT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(255, 255, 255));
+    for (Vec3& p : mesh.positions) p.x += 1.5f;  // moves right, off the centre
+    mesh.colors.assign(mesh.positions.size(), Color{0, 1, 0, 1});
+    mesh.MarkChanged();
+    Draw();
+    EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(0, 0, 0));
+    int x = 0, y = 0;
+    PixelOf(*rt.FindObjectOfType<Camera>(), o.transform().TransformPoint({1.5f, 0, 0}), x, y);
+    EXPECT_THAT(At(x, y), IsRgb(0, 255, 0)) << "the vertex colours multiply the material's";
+}
+
+TEST_F(GLRendererTest, ParticlesAreDrawnAsQuadsFacingTheCamera) {
+    AddCamera({0, 0, 0}, Euler(0, 40, 0));
+    GameObject& o = rt.CreateObject("Sparks");
+    o.transform().set_position(Euler(0, 40, 0) * Vec3{0, 0, 5});
+    auto& ps = o.AddComponent<ParticleSystem>();
+    ps.material = std::make_shared<Material>("spark", Color{1, 1, 1, 1}, ShaderKind::Particle);
+    ps.startSpeed = 0, ps.emitRadius = 0, ps.startSize = 1.0f;
+    ps.startColor = {1, 1, 0, 1};
+    ps.Emit(1);
+    Draw();
+    EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(255, 255, 0));
+    EXPECT_THAT(At(kWidth / 2, 2), IsRgb(0, 0, 0)) << "a soft round spark, not the whole screen";
+}
+
+TEST_F(GLRendererTest, TexturesMapWithRowsFromTheBottom) {
+    Camera& cam = AddCamera({0, 0, 0});
+    auto texture = std::make_shared<Texture>();
+    texture->width = texture->height = 2;
+    texture->rgba = {255, 0, 0, 255, 0, 255, 0, 255,       // bottom row: red, green
+                     0, 0, 255, 255, 255, 255, 255, 255};  // top row: blue, white
+    texture->repeat = texture->mipmaps = false;
+    auto material = Unlit({1, 1, 1, 1});
+    material->mainTexture = texture;
+    auto square = Square(2);
+    for (const Vec3& p : square->positions) square->uvs.push_back({(p.x + 1) / 2, (p.z + 1) / 2});
+    square->MarkChanged();
+    GameObject& o = AddMesh("Picture", square, material, {0, 0, 3}, Euler(-90, 0, 0));  // local z is up
+    Draw();
+    const struct { float x, z; int r, g, b; } quadrants[] = {
+        {-0.5f, -0.5f, 255, 0, 0}, {0.5f, -0.5f, 0, 255, 0}, {-0.5f, 0.5f, 0, 0, 255}, {0.5f, 0.5f, 255, 255, 255}};
+    for (const auto& q : quadrants) {
+        int x = 0, y = 0;
+        PixelOf(cam, o.transform().TransformPoint({q.x, 0, q.z}), x, y);
+        EXPECT_THAT(At(x, y), IsRgb(q.r, q.g, q.b)) << q.x << ", " << q.z;
+    }
+}
+
+TEST_F(GLRendererTest, TransparentSurfacesBlendOverWhatIsBehindThem) {
+    AddCamera({0, 0, 0});
+    auto glass = Unlit({0, 1, 0, 0.5f});
+    glass->transparent = true;
+    AddMesh("Glass", Square(2), glass, {0, 0, 3}, Euler(-90, 0, 0));  // created first, drawn after
+    AddMesh("Cube", Box(), Unlit({1, 0, 0, 1}), {0, 0, 6});
+    Draw();
+    EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(128, 128, 0));
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2).a, 255) << "a screenshot stays opaque under glass";
+}
+
+TEST_F(GLRendererTest, ABrokenMeshIsReportedOnceAndNotDrawn) {
+    AddCamera({0, 0, 0});
+    GameObject& o = AddMesh("Broken", Box(), Unlit({1, 0, 0, 1}), {0, 0, 5});
+    o.GetComponent<MeshFilter>()->mesh->indices.push_back(999);
+    o.GetComponent<MeshFilter>()->mesh->indices.push_back(0);
+    o.GetComponent<MeshFilter>()->mesh->indices.push_back(1);
+    o.GetComponent<MeshFilter>()->mesh->MarkChanged();
+    Draw();
+    Draw();
+    ASSERT_EQ(rt.errors().size(), 1u);
+    EXPECT_NE(rt.errors()[0].find("index 999"), std::string::npos) << rt.errors()[0];
+    EXPECT_NE(rt.errors()[0].find("Broken"), std::string::npos) << rt.errors()[0];
+    EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(0, 0, 0));
+}
+
+TEST(NullRenderer, DrawsNothingAndNeedsNoGL) {
+    NullRenderer r;
+    r.Render(640, 480);
+    int w = 1, h = 1;
+    EXPECT_TRUE(r.ReadPixels(w, h).empty());
+    EXPECT_EQ(w, 0);
+    EXPECT_FALSE(r.drawsAnything());
+}
+
+}  // namespace
+}  // namespace Kestrel::Engine
