@@ -43,10 +43,18 @@ void Skidmark::AddPolygon(const Engine::WheelHit& from, const Engine::WheelHit& 
     // u across the mark, v along it: each quad spans the texture once.
     uvs.insert(uvs.end(), {{0, 0}, {1, 0}, {0, 1}, {1, 1}});
     tris.insert(tris.end(), {n, n + 2, n + 1, n + 2, n + 3, n + 1});
+    // Quads share no vertices, so a vertex's normal depends on its own quad alone: computing the
+    // new quad's normals gives what recomputing the whole mesh would, without touching the rest.
+    Engine::Mesh quad;
+    quad.positions.assign(verts.end() - 4, verts.end());
+    quad.indices = {0, 2, 1, 2, 3, 1};
+    quad.RecalculateNormals();
+    normals_.insert(normals_.end(), quad.normals.begin(), quad.normals.end());
 
     if (static_cast<std::int64_t>(verts.size() / 4) > maxMark) {
         verts.erase(verts.begin(), verts.begin() + 4);
         uvs.erase(uvs.begin(), uvs.begin() + 4);
+        normals_.erase(normals_.begin(), normals_.begin() + 4);
         tris.erase(tris.begin(), tris.begin() + 6);
         for (std::int32_t& i : tris) i -= 4;
     }
@@ -54,9 +62,9 @@ void Skidmark::AddPolygon(const Engine::WheelHit& from, const Engine::WheelHit& 
     if (!mesh) return;  // before the first frame there is no mesh to show the lists yet
     mesh->positions = verts;
     mesh->uvs = uvs;
+    mesh->normals = normals_;
     mesh->indices.assign(tris.begin(), tris.end());
-    // Bounds follow MarkChanged (called by RecalculateNormals); the renderer has no tangents.
-    mesh->RecalculateNormals();
+    mesh->MarkChanged();  // bounds follow; the renderer has no tangents
 }
 
 }  // namespace Kestrel

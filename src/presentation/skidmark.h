@@ -41,6 +41,9 @@ public:
 protected:
     void OnStart() override;
     void OnFrame() override;
+
+private:
+    std::vector<Engine::Vec3> normals_;  // four per quad, kept with `verts`
 };
 
 }  // namespace Kestrel

@@ -23,6 +23,11 @@ constexpr std::uint64_t kSweepEveryFrames = 300;
 // and compares a little in front of it.
 constexpr float kNormalOffsetTexels = 1.5f;
 constexpr float kDepthBiasTexels = 1.0f;
+// Casters are drawn pushed away from the sun in proportion to their depth slope, which a constant
+// bias cannot cover on faces the rays graze (walls, rails, the ground under a low sun): factor
+// in slopes, units in the depth buffer's steps.
+constexpr float kSlopeBiasFactor = 1.0f;
+constexpr float kSlopeBiasUnits = 4.0f;
 
 void SetColor(int location, Color c) {
     if (location >= 0) glUniform4f(location, c.r, c.g, c.b, c.a);
@@ -280,6 +285,8 @@ void GLRenderer::DrawShadowMap(const Light& sun, const Camera& camera, float asp
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);  // open meshes (a deck, a sign) must cast from both sides
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(kSlopeBiasFactor, kSlopeBiasUnits);
     GLProgram& depth = programs_.Depth();
     glUseProgram(depth.id);
     for (const Item* item : opaque_) {
@@ -289,6 +296,7 @@ void GLRenderer::DrawShadowMap(const Light& sun, const Camera& camera, float asp
         ++stats_.drawCalls;
         stats_.triangles += item->mesh->indexCount / 3;
     }
+    glDisable(GL_POLYGON_OFFSET_FILL);
     stats_.shadowCasters = static_cast<int>(opaque_.size());
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }

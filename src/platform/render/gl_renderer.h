@@ -48,7 +48,7 @@ public:
     // Samples of the frame's colour buffer as the driver granted them (0: no multisampling).
     int samples() const { return target_.samples(); }
 
-    static constexpr int kShadowMapSize = 1024;  // texels: sharp enough over 250 m, cheap on software GL
+    static constexpr int kShadowMapSize = 2048;  // texels: sharp enough over 250 m, cheap on software GL
 
 private:
     struct Item {

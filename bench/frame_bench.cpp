@@ -1,0 +1,219 @@
+// Frame time of a drawn drive: Run5km with full traffic under the built-in driver, every frame
+// simulated (1/60 s) and drawn by the GL renderer, offscreen on EGL without any display and, when
+// SDL can open a window (a display, or SDL_VIDEODRIVER=offscreen), once more in the window.
+// Reports frames per second and the milliseconds per frame spent in the simulation
+// (runtime.Frame) and in rendering (Render plus glFinish, so that a software rasteriser's
+// deferred work is counted where it is caused), as medians and 90th percentiles over the frames
+// of the drive (from the count-down on).
+//
+//   frame_bench [--frames N] [--width W] [--height H] [--no-shadows] [--no-aa] [--no-window]
+//               [--no-egl] [--seed S]
+//
+// Defaults: 1800 frames of the drive (30 simulated seconds), 1280x720, shadows and 2x MSAA.
+#include <epoxy/gl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/autopilot_driver.h"
+#include "content/scenes.h"
+#include "core/game_manager.h"
+#include "core/game_mode.h"
+#include "platform/base/random.h"
+#include "platform/render/egl_context.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/runtime/runtime.h"
+#include "platform/window/window.h"
+
+namespace {
+
+using namespace Kestrel;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    int frames = 1800;
+    int width = 1280, height = 720;
+    bool shadows = true, aa = true, window = true, egl = true;
+    unsigned seed = 1;
+};
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+struct Figures {
+    std::vector<double> sim, render, frame;
+    double wall = 0;
+    int drawCalls = 0, casters = 0;
+    long long triangles = 0;
+};
+
+// One drive; `draw` renders the frame (and presents it in a window), null to simulate only.
+template <class Draw>
+bool Drive(const Options& o, const std::string& where, Draw draw) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kestrel-frame-bench-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Engine::Random::Shared().Seed(o.seed);
+    Figures f;
+    bool finished = false;
+    {
+        Engine::Runtime runtime;
+        runtime.persistentDataPath = dir.string();
+        auto owned = std::make_unique<App::AutopilotDriver>(runtime, App::AutopilotSettings{GameMode::Run5km, false});
+        App::AutopilotDriver& driver = *owned;
+        runtime.SetInputSource(std::move(owned));
+        Content::Boot(runtime);
+        auto renderer = draw.Make(runtime);
+        Clock::time_point driveStart{};
+        // Start-up and the title are not timed: at most two simulated minutes to reach the drive.
+        for (int frame = 0; frame < 7200 + o.frames; ++frame) {
+            const auto t0 = Clock::now();
+            runtime.Frame(1.0f / 60.0f);
+            const auto t1 = Clock::now();
+            // The options are applied from the profile during the frames; the bench's win.
+            runtime.quality().antiAliasing = o.aa ? 2 : 0;
+            runtime.quality().shadows = o.shadows ? Engine::ShadowQuality::All : Engine::ShadowQuality::Disable;
+            draw.Frame(*renderer);
+            const auto t2 = Clock::now();
+            GameManager* game = driver.gameManager();
+            if (game && game->state() == GameState::Finished) {
+                finished = true;
+                break;
+            }
+            if (!game) continue;
+            if (f.sim.empty()) driveStart = t0;
+            f.sim.push_back(Ms(t0, t1));
+            f.render.push_back(Ms(t1, t2));
+            f.frame.push_back(Ms(t0, t2));
+            f.drawCalls = std::max(f.drawCalls, renderer->stats().drawCalls);
+            f.casters = std::max(f.casters, renderer->stats().shadowCasters);
+            f.triangles = std::max<long long>(f.triangles, renderer->stats().triangles);
+            if (static_cast<int>(f.sim.size()) >= o.frames) break;
+        }
+        f.wall = driveStart == Clock::time_point{} ? 0 : std::chrono::duration<double>(Clock::now() - driveStart).count();
+        runtime.NotifyQuit();
+        renderer.reset();
+    }
+    std::filesystem::remove_all(dir);
+    if (f.sim.empty()) {
+        std::fprintf(stderr, "frame_bench: %s: the drive never started\n", where.c_str());
+        return false;
+    }
+    const double fps = static_cast<double>(f.sim.size()) / f.wall;
+    std::printf("%-8s %dx%d shadows=%s aa=%d frames=%zu%s  fps=%.1f  sim_ms median=%.2f p90=%.2f  "
+                "render_ms median=%.2f p90=%.2f  frame_ms median=%.2f p90=%.2f  max draws=%d casters=%d tris=%lld\n",
+                where.c_str(), o.width, o.height, o.shadows ? "on" : "off", o.aa ? 2 : 0, f.sim.size(),
+                finished ? " (finished)" : "", fps, Percentile(f.sim, 0.5), Percentile(f.sim, 0.9),
+                Percentile(f.render, 0.5), Percentile(f.render, 0.9), Percentile(f.frame, 0.5), Percentile(f.frame, 0.9),
+                f.drawCalls, f.casters, f.triangles);
+    std::fflush(stdout);
+    return true;
+}
+
+// Offscreen on EGL: the renderer's own framebuffer, nothing presented.
+struct EglDraw {
+    const Options& o;
+    std::unique_ptr<Engine::EglContext> context;
+    std::unique_ptr<Engine::GLRenderer> Make(Engine::Runtime& runtime) {
+        context = std::make_unique<Engine::EglContext>();
+        return std::make_unique<Engine::GLRenderer>(runtime);
+    }
+    void Frame(Engine::GLRenderer& r) {
+        r.Render(o.width, o.height);
+        glFinish();
+    }
+};
+
+// In a window without vsync: drawn, blitted to the window and swapped, as the game does.
+struct WindowDraw {
+    const Options& o;
+    std::unique_ptr<Engine::Window> window;
+    std::unique_ptr<Engine::GLRenderer> Make(Engine::Runtime& runtime) {
+        Engine::WindowOptions w;
+        w.width = o.width;
+        w.height = o.height;
+        w.vsync = false;
+        window = std::make_unique<Engine::Window>(w);
+        return std::make_unique<Engine::GLRenderer>(runtime);
+    }
+    void Frame(Engine::GLRenderer& r) {
+        const int w = window->drawableWidth() > 0 ? window->drawableWidth() : o.width;
+        const int h = window->drawableHeight() > 0 ? window->drawableHeight() : o.height;
+        r.Render(o.width, o.height);
+        r.BlitTo(0, w, h);
+        window->Swap();
+        glFinish();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](int& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "frame_bench: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            out = std::atoi(argv[++i]);
+            if (out <= 0) {
+                std::fprintf(stderr, "frame_bench: %s needs a positive number\n", a.c_str());
+                std::exit(2);
+            }
+        };
+        if (a == "--frames") value(o.frames);
+        else if (a == "--width") value(o.width);
+        else if (a == "--height") value(o.height);
+        else if (a == "--seed") {
+            int s = 0;
+            value(s);
+            o.seed = static_cast<unsigned>(s);
+        } else if (a == "--no-shadows") o.shadows = false;
+        else if (a == "--no-aa") o.aa = false;
+        else if (a == "--no-window") o.window = false;
+        else if (a == "--no-egl") o.egl = false;
+        else {
+            std::fprintf(stderr,
+                         "usage: frame_bench [--frames N] [--width W] [--height H] [--no-shadows] [--no-aa] "
+                         "[--no-window] [--no-egl] [--seed S]\n");
+            return 2;
+        }
+    }
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+    std::printf("cores available=%d (machine %u)\n", cores, std::thread::hardware_concurrency());
+    bool ok = true;
+    if (o.egl) {
+        try {
+            ok = Drive(o, "egl", EglDraw{o, nullptr}) && ok;
+        } catch (const std::exception& e) {
+            std::printf("egl      skipped: %s\n", e.what());
+        }
+    }
+    if (o.window) {
+        try {
+            ok = Drive(o, "window", WindowDraw{o, nullptr}) && ok;
+        } catch (const std::exception& e) {
+            std::printf("window   skipped: %s (no display; SDL_VIDEODRIVER=offscreen gives one)\n", e.what());
+        }
+    }
+    return ok ? 0 : 1;
+}
