@@ -7,7 +7,9 @@
 // of the drive (from the count-down on).
 //
 //   frame_bench [--frames N] [--width W] [--height H] [--no-shadows] [--no-aa] [--no-window]
-//               [--no-egl] [--seed S]
+//               [--no-egl] [--cockpit] [--shot FILE] [--seed S]
+//
+// --cockpit drives in the driver's-eye view; --shot writes the last timed frame as a PNG.
 //
 // Defaults: 1800 frames of the drive (30 simulated seconds), 1280x720, shadows and 2x MSAA.
 #include <epoxy/gl.h>
@@ -31,6 +33,8 @@
 #include "platform/base/random.h"
 #include "platform/render/egl_context.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/renderer.h"
+#include "controls/vehicle_camera.h"
 #include "platform/runtime/runtime.h"
 #include "platform/window/window.h"
 
@@ -42,7 +46,8 @@ using Clock = std::chrono::steady_clock;
 struct Options {
     int frames = 1800;
     int width = 1280, height = 720;
-    bool shadows = true, aa = true, window = true, egl = true;
+    bool shadows = true, aa = true, window = true, egl = true, cockpit = false;
+    std::string shot;
     unsigned seed = 1;
 };
 
@@ -58,6 +63,7 @@ struct Figures {
     std::vector<double> sim, render, frame;
     double wall = 0;
     int drawCalls = 0, casters = 0;
+    std::vector<double> texel;
     long long triangles = 0;
 };
 
@@ -88,6 +94,9 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
             // The options are applied from the profile during the frames; the bench's win.
             runtime.quality().antiAliasing = o.aa ? 2 : 0;
             runtime.quality().shadows = o.shadows ? Engine::ShadowQuality::All : Engine::ShadowQuality::Disable;
+            if (o.cockpit)
+                for (Engine::Component* c : runtime.components())
+                    if (auto* chase = dynamic_cast<Corvid::Vehicle::VehicleCamera*>(c)) chase->subjective = true;
             draw.Frame(*renderer);
             const auto t2 = Clock::now();
             GameManager* game = driver.gameManager();
@@ -103,7 +112,15 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
             f.drawCalls = std::max(f.drawCalls, renderer->stats().drawCalls);
             f.casters = std::max(f.casters, renderer->stats().shadowCasters);
             f.triangles = std::max<long long>(f.triangles, renderer->stats().triangles);
+            f.texel.push_back(renderer->stats().shadowTexel);
             if (static_cast<int>(f.sim.size()) >= o.frames) break;
+        }
+        if (!o.shot.empty()) {
+            int w = 0, h = 0;
+            std::string error;
+            const std::vector<std::uint8_t> pixels = renderer->ReadPixels(w, h);
+            if (!Engine::WritePng(o.shot, w, h, pixels, error))
+                std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
         }
         f.wall = driveStart == Clock::time_point{} ? 0 : std::chrono::duration<double>(Clock::now() - driveStart).count();
         runtime.NotifyQuit();
@@ -116,11 +133,12 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
     }
     const double fps = static_cast<double>(f.sim.size()) / f.wall;
     std::printf("%-8s %dx%d shadows=%s aa=%d frames=%zu%s  fps=%.1f  sim_ms median=%.2f p90=%.2f  "
-                "render_ms median=%.2f p90=%.2f  frame_ms median=%.2f p90=%.2f  max draws=%d casters=%d tris=%lld\n",
+                "render_ms median=%.2f p90=%.2f  frame_ms median=%.2f p90=%.2f  max draws=%d casters=%d tris=%lld "
+                "shadow_texel_m median=%.3f\n",
                 where.c_str(), o.width, o.height, o.shadows ? "on" : "off", o.aa ? 2 : 0, f.sim.size(),
                 finished ? " (finished)" : "", fps, Percentile(f.sim, 0.5), Percentile(f.sim, 0.9),
                 Percentile(f.render, 0.5), Percentile(f.render, 0.9), Percentile(f.frame, 0.5), Percentile(f.frame, 0.9),
-                f.drawCalls, f.casters, f.triangles);
+                f.drawCalls, f.casters, f.triangles, Percentile(f.texel, 0.5));
     std::fflush(stdout);
     return true;
 }
@@ -189,10 +207,12 @@ int main(int argc, char** argv) {
         else if (a == "--no-aa") o.aa = false;
         else if (a == "--no-window") o.window = false;
         else if (a == "--no-egl") o.egl = false;
+        else if (a == "--cockpit") o.cockpit = true;
+        else if (a == "--shot" && i + 1 < argc) o.shot = argv[++i];
         else {
             std::fprintf(stderr,
                          "usage: frame_bench [--frames N] [--width W] [--height H] [--no-shadows] [--no-aa] "
-                         "[--no-window] [--no-egl] [--seed S]\n");
+                         "[--no-window] [--no-egl] [--cockpit] [--shot FILE] [--seed S]\n");
             return 2;
         }
     }

@@ -192,7 +192,7 @@ void GLRenderer::Render(int width, int height) {
 
     // ---- shadows
     shadowsOn_ = sun && sun->shadows && runtime_.quality().shadows != ShadowQuality::Disable && sun->shadowDistance > 0;
-    if (shadowsOn_) DrawShadowMap(*sun, *camera, aspect);
+    if (shadowsOn_) DrawShadowMap(*sun, *camera, aspect, frustum);
     target_.Begin(width, height, runtime_.quality().antiAliasing);
 
     // ---- what the camera sees
@@ -260,13 +260,23 @@ void GLRenderer::Render(int width, int height) {
     stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void GLRenderer::DrawShadowMap(const Light& sun, const Camera& camera, float aspect) {
+void GLRenderer::DrawShadowMap(const Light& sun, const Camera& camera, float aspect, const Frustum& frustum) {
     if (!shadowMap_) shadowMap_ = std::make_unique<GLShadowMap>(kShadowMapSize);
     const Transform& ct = camera.transform();
     const float near = std::max(camera.nearClipPlane, 1e-3f);
     const float distance = std::clamp(sun.shadowDistance, near * 2, std::max(camera.farClipPlane, near * 2));
+    // The heights of the lit receivers in view within the shadow distance bound the box: the
+    // view's sky half then takes no texels.
+    float floorY = 1e9f, ceilingY = -1e9f;
+    for (const Item& item : items_) {
+        if (!item.renderer->receiveShadows || !(item.features & GLPrograms::kLit) || item.material->transparent) continue;
+        if (Distance(item.center, ct.position()) - item.extents.Length() > distance) continue;
+        if (!frustum.Intersects(item.center, item.extents)) continue;
+        floorY = std::min(floorY, item.center.y - item.extents.y);
+        ceilingY = std::max(ceilingY, item.center.y + item.extents.y);
+    }
     ShadowBox box = ShadowBox::Fit(ct.position(), ct.rotation(), camera.fieldOfView, aspect, near, distance,
-                                   -sunToward_, kShadowMapSize);
+                                   -sunToward_, kShadowMapSize, floorY, ceilingY);
     // First pass widens the box toward the sun for every caster that can reach the view; the
     // indices of those that can are kept in opaque_ for the draw.
     opaque_.clear();
@@ -298,6 +308,7 @@ void GLRenderer::DrawShadowMap(const Light& sun, const Camera& camera, float asp
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     stats_.shadowCasters = static_cast<int>(opaque_.size());
+    stats_.shadowTexel = texel;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 

@@ -30,6 +30,7 @@ class Light;
 class MeshRenderer;
 class ParticleSystem;
 struct GLProgram;
+struct Frustum;
 
 class GLRenderer : public Renderer {
 public:
@@ -48,7 +49,7 @@ public:
     // Samples of the frame's colour buffer as the driver granted them (0: no multisampling).
     int samples() const { return target_.samples(); }
 
-    static constexpr int kShadowMapSize = 2048;  // texels: sharp enough over 250 m, cheap on software GL
+    static constexpr int kShadowMapSize = 2048;  // texels: about 0.1 m over the fitted view; the depth pass is cheap fill
 
 private:
     struct Item {
@@ -70,7 +71,7 @@ private:
 
     void Gather();
     Kind KindOf(const Component& c);
-    void DrawShadowMap(const Light& sun, const Camera& camera, float aspect);
+    void DrawShadowMap(const Light& sun, const Camera& camera, float aspect, const Frustum& frustum);
     void UseSurfaceProgram(GLProgram& program);
     void DrawItem(const Item& item, GLProgram& program);
     void DrawSky(const Camera& camera, float aspect);

@@ -8,7 +8,7 @@
 namespace Kestrel::Engine {
 
 ShadowBox ShadowBox::Fit(Vec3 cameraPosition, Quat cameraRotation, float fovYDegrees, float aspect, float near,
-                         float distance, Vec3 sunDirection, int resolution) {
+                         float distance, Vec3 sunDirection, int resolution, float floorY, float ceilingY) {
     ShadowBox box;
     const Vec3 rays = sunDirection.Normalized();
     // Any up will do for the sun's frame; one off the rays' axis avoids a degenerate look.
@@ -16,20 +16,35 @@ ShadowBox ShadowBox::Fit(Vec3 cameraPosition, Quat cameraRotation, float fovYDeg
     const Vec3 right = box.rotation.Right(), up = box.rotation.Up();
     const float tanY = std::tan(0.5f * fovYDegrees * kDeg2Rad), tanX = tanY * aspect;
     const Vec3 f = cameraRotation.Forward(), r = cameraRotation.Right(), u = cameraRotation.Up();
-    bool first = true;
+    // The view's corners: 0-3 near, 4-7 far, in the same order on both.
+    Vec3 corners[8];
+    int n = 0;
     for (float d : {near, distance})
         for (float sx : {-1.0f, 1.0f})
-            for (float sy : {-1.0f, 1.0f}) {
-                const Vec3 p = cameraPosition + f * d + r * (sx * tanX * d) + u * (sy * tanY * d);
-                const float x = Dot(p, right), y = Dot(p, up), z = Dot(p, rays);
-                if (first) {
-                    box.minX = box.maxX = x, box.minY = box.maxY = y, box.minDepth = box.maxDepth = z;
-                    first = false;
-                }
-                box.minX = std::min(box.minX, x), box.maxX = std::max(box.maxX, x);
-                box.minY = std::min(box.minY, y), box.maxY = std::max(box.maxY, y);
-                box.minDepth = std::min(box.minDepth, z), box.maxDepth = std::max(box.maxDepth, z);
-            }
+            for (float sy : {-1.0f, 1.0f}) corners[n++] = cameraPosition + f * d + r * (sx * tanX * d) + u * (sy * tanY * d);
+    // The view cut to the slab of heights: corners inside it and the edges' crossings of its faces.
+    static constexpr int kEdges[12][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7},
+                                          {7, 6}, {6, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    Vec3 points[8 + 24];
+    int count = 0;
+    for (const Vec3& c : corners)
+        if (c.y >= floorY && c.y <= ceilingY) points[count++] = c;
+    for (const auto& e : kEdges) {
+        const Vec3 a = corners[e[0]], b = corners[e[1]];
+        for (float level : {floorY, ceilingY})
+            if ((a.y - level) * (b.y - level) < 0) points[count++] = a + (b - a) * ((level - a.y) / (b.y - a.y));
+    }
+    if (count == 0) {  // no receiver in view: any box will do, the whole view is the safe one
+        for (const Vec3& c : corners) points[count++] = c;
+    }
+    for (int i = 0; i < count; ++i) {
+        const Vec3 p = points[i];
+        const float x = Dot(p, right), y = Dot(p, up), z = Dot(p, rays);
+        if (i == 0) box.minX = box.maxX = x, box.minY = box.maxY = y, box.minDepth = box.maxDepth = z;
+        box.minX = std::min(box.minX, x), box.maxX = std::max(box.maxX, x);
+        box.minY = std::min(box.minY, y), box.maxY = std::max(box.maxY, y);
+        box.minDepth = std::min(box.minDepth, z), box.maxDepth = std::max(box.maxDepth, z);
+    }
     // Snap to the texel grid: the box then moves in whole texels.
     const float texel = std::max(box.maxX - box.minX, box.maxY - box.minY) / static_cast<float>(resolution);
     if (texel > 0) {

@@ -16,10 +16,13 @@ struct ShadowBox {
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
     float minDepth = 0, maxDepth = 0;  // m along the rays from the world origin
 
-    // Fits the box around the camera's view from `near` to `distance`, its x/y snapped to
-    // whole texels of a `resolution`² map so that shadow edges do not crawl as the camera moves.
+    // Fits the box around the camera's view from `near` to `distance`, cut to the heights
+    // between `floorY` and `ceilingY` (m, world; where the receivers are: the sky half of a view
+    // needs no shadow texels), its x/y snapped to whole texels of a `resolution`² map so that
+    // shadow edges do not crawl as the camera moves.
     static ShadowBox Fit(Vec3 cameraPosition, Quat cameraRotation, float fovYDegrees, float aspect, float near,
-                         float distance, Vec3 sunDirection, int resolution);
+                         float distance, Vec3 sunDirection, int resolution, float floorY = -1e9f,
+                         float ceilingY = 1e9f);
     // True when a world box can throw a shadow into the fitted box; then minDepth is extended
     // to take it in.
     bool TakeCaster(Vec3 center, Vec3 extents);

@@ -18,6 +18,7 @@ struct FrameStats {
     std::int64_t triangles = 0;
     int culled = 0;         // mesh renderers outside the camera's view
     int shadowCasters = 0;  // mesh renderers drawn into the shadow map
+    float shadowTexel = 0;  // m across one shadow-map texel (0: no shadows drawn)
     // Wall time spent in Render(). On software GL this includes the rasteriser's work wherever
     // the driver waits for it (resolving samples, reading the shadow map), so it is not pure CPU.
     double cpuMilliseconds = 0;
