@@ -30,6 +30,7 @@ std::string DefaultDataDir() { return Engine::DefaultPersistentDataPath(); }
 std::string HelpText() {
     return "usage: kestrel [OPTIONS]\n"
            "       kestrel profile show [--data-dir DIR]\n"
+           "       kestrel profile set KEY VALUE [--data-dir DIR]\n"
            "\n"
            "Plays Kestrel in a window (F11 fullscreen, F12 screenshot into the data directory).\n"
            "\n"
@@ -57,20 +58,34 @@ std::string HelpText() {
            "  --help               show this text\n"
            "  --version            show the version\n"
            "\n"
-           "  profile show         print the stored profile as JSON (stderr says which file it came from)\n";
+           "  profile show         print the stored profile as JSON (stderr says which file it came from)\n"
+           "  profile set KEY VALUE  change one option of the stored profile (KEY as in the options\n"
+           "                       block of profile show, VALUE true or false) or its paint\n"
+           "                       (_bodyColor #RRGGBB); the game must not be running\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
     out = CommandLine{};
     bool headless = false, profile = false, dataDirSet = false;
     std::size_t i = 0;
+    bool profileSet = false;
     if (args.size() >= 1 && args[0] == "profile") {
-        if (args.size() < 2 || args[1] != "show") {
-            error = args.size() < 2 ? "'profile' needs a subcommand: show" : "unknown profile subcommand '" + args[1] + "'";
+        if (args.size() < 2 || (args[1] != "show" && args[1] != "set")) {
+            error = args.size() < 2 ? "'profile' needs a subcommand: show or set" : "unknown profile subcommand '" + args[1] + "'";
             return false;
         }
         profile = true;
         i = 2;
+        if (args[1] == "set") {
+            if (args.size() < 4 || args[2].starts_with("--") || args[3].starts_with("--")) {
+                error = "profile set needs KEY VALUE";
+                return false;
+            }
+            out.profileKey = args[2];
+            out.profileValue = args[3];
+            profileSet = true;
+            i = 4;
+        }
     }
     auto value = [&](const std::string& option, std::string& v) {
         if (i + 1 >= args.size()) {
@@ -91,7 +106,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.dataDir = v;
             dataDirSet = true;
         } else if (profile) {
-            error = "unknown option '" + a + "' for profile show";
+            error = "unknown option '" + a + "' for profile " + (profileSet ? "set" : "show");
             return false;
         } else if (a == "--help" || a == "-h") {
             help = true;
@@ -147,7 +162,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     if (!dataDirSet) out.dataDir = DefaultDataDir();
     if (help) { out.command = CommandLine::Command::Help; return true; }
     if (version) { out.command = CommandLine::Command::Version; return true; }
-    if (profile) { out.command = CommandLine::Command::ProfileShow; return true; }
+    if (profile) {
+        out.command = profileSet ? CommandLine::Command::ProfileSet : CommandLine::Command::ProfileShow;
+        return true;
+    }
     out.headless = headless;
     if (out.screenshotPath.empty() != !out.screenshotAt) {
         error = out.screenshotAt ? "--at needs --screenshot FILE" : "--screenshot needs --at SECONDS";

@@ -9,7 +9,7 @@
 namespace Kestrel::App {
 
 struct CommandLine {
-    enum class Command { Play, Headless, Autopilot, TestTrack, ProfileShow, Help, Version };
+    enum class Command { Play, Headless, Autopilot, TestTrack, ProfileShow, ProfileSet, Help, Version };
     Command command = Command::Play;
     std::string dataDir;            // the per-user data directory unless --data-dir
     std::uint32_t seed = 1;
@@ -23,6 +23,7 @@ struct CommandLine {
     std::string mode;               // --mode MODE: started once the title has loaded
     std::string screenshotPath;     // --screenshot FILE (with --at SECONDS)
     std::optional<float> screenshotAt;
+    std::string profileKey, profileValue;  // profile set KEY VALUE
 };
 
 // Fills `out` from the arguments (without the program name); on failure returns false with a
@@ -35,5 +36,7 @@ std::string DefaultDataDir();
 int RunTestTrackCommand(const CommandLine& cl);
 int RunAutopilotCommand(const CommandLine& cl);
 int RunPlayCommand(const CommandLine& cl);  // the game in a window, or headless
+int RunProfileShow(const CommandLine& cl);
+int RunProfileSet(const CommandLine& cl);
 
 }  // namespace Kestrel::App

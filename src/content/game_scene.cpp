@@ -39,7 +39,7 @@ constexpr float kStartDistance = 30.0f;  // m along the starting lane: past the 
 constexpr float kStartLift = 0.05f;      // m above the lane: the car settles onto its wheels
 
 // The cockpit camera: the driver's eyes, a little left of the middle and behind the windscreen.
-constexpr Engine::Vec3 kCockpitEye{-0.35f, 1.08f, -0.25f};
+constexpr Engine::Vec3 kCockpitEye{-0.35f, 1.14f, -0.25f};
 // The chase view: high and far enough behind to see the road ahead over the car's roof.
 constexpr float kChaseHeight = 1.8f;        // m
 constexpr float kChaseTargetHeight = 1.1f;  // m

@@ -11,6 +11,27 @@
 
 #include "platform/text/html_color.h"
 
+namespace Kestrel {
+
+std::span<const Options::Field> Options::Fields() {
+    static constexpr Field fields[] = {
+        {"enableAntiAliasing", &Options::enableAntiAliasing},
+        {"enableShadows", &Options::enableShadows},
+        {"enableBGM", &Options::enableBGM},
+        {"enableSE", &Options::enableSE},
+        {"sendToLeaderboards", &Options::sendToLeaderboards},
+        {"enableAT", &Options::enableAT},
+        {"useMph", &Options::useMph},
+        {"subjectiveCamera", &Options::subjectiveCamera},
+        {"hideEnv", &Options::hideEnv},
+        {"swap", &Options::swap},
+        {"fog", &Options::fog},
+    };
+    return fields;
+}
+
+}  // namespace Kestrel
+
 namespace Kestrel::Json {
 namespace {
 
@@ -217,19 +238,13 @@ std::string JsonSaveData::ToJson() const {
     AppendString(out, _bodyColor);
     out += ',';
     AppendKey(out, "options");
-    const std::pair<const char*, bool> flags[] = {
-        {"enableAntiAliasing", options.enableAntiAliasing}, {"enableShadows", options.enableShadows},
-        {"enableBGM", options.enableBGM},                   {"enableSE", options.enableSE},
-        {"sendToLeaderboards", options.sendToLeaderboards}, {"enableAT", options.enableAT},
-        {"useMph", options.useMph},                         {"subjectiveCamera", options.subjectiveCamera},
-        {"hideEnv", options.hideEnv},                       {"swap", options.swap},
-        {"fog", options.fog},
-    };
     out += '{';
-    for (size_t i = 0; i < std::size(flags); ++i) {
-        if (i) out += ',';
-        AppendKey(out, flags[i].first);
-        out += flags[i].second ? "true" : "false";
+    bool firstFlag = true;
+    for (const Options::Field& f : Options::Fields()) {
+        if (!firstFlag) out += ',';
+        firstFlag = false;
+        AppendKey(out, f.key);
+        out += options.*f.member ? "true" : "false";
     }
     out += "},";
     AppendRecords(out, "arcadeRecords", arcadeRecords);
@@ -267,18 +282,7 @@ JsonSaveData JsonSaveData::FromJson(std::string_view text) {
     ReadString(root, "_bodyColor", d._bodyColor);
     if (const ordered_json* o = Find(root, "options")) {
         if (!o->is_object()) Bad("options", "is not an object");
-        Options& op = d.options;
-        ReadBool(*o, "enableAntiAliasing", op.enableAntiAliasing);
-        ReadBool(*o, "enableShadows", op.enableShadows);
-        ReadBool(*o, "enableBGM", op.enableBGM);
-        ReadBool(*o, "enableSE", op.enableSE);
-        ReadBool(*o, "sendToLeaderboards", op.sendToLeaderboards);
-        ReadBool(*o, "enableAT", op.enableAT);
-        ReadBool(*o, "useMph", op.useMph);
-        ReadBool(*o, "subjectiveCamera", op.subjectiveCamera);
-        ReadBool(*o, "hideEnv", op.hideEnv);
-        ReadBool(*o, "swap", op.swap);
-        ReadBool(*o, "fog", op.fog);
+        for (const Options::Field& f : Options::Fields()) ReadBool(*o, f.key, d.options.*f.member);
     }
     ReadRecords(root, "arcadeRecords", d.arcadeRecords);
     ReadRecords(root, "runFor1MinutesRecords", d.runFor1MinutesRecords);

@@ -1,6 +1,8 @@
 // The user's options, stored in the profile. Field order is the order of the stored document.
 #pragma once
 
+#include <span>
+
 namespace Kestrel {
 
 class Options {
@@ -22,6 +24,13 @@ public:
     void Reflect() const;
 
     bool operator==(const Options&) const = default;
+
+    // Every option with its stored key, in the document's order.
+    struct Field {
+        const char* key;
+        bool Options::*member;
+    };
+    static std::span<const Field> Fields();
 };
 
 }  // namespace Kestrel

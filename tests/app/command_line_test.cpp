@@ -29,6 +29,7 @@ TEST(CommandLine, AcceptsTheDocumentedForms) {
         {{"--version"}, CommandLine::Command::Version},
         {{"profile", "show"}, CommandLine::Command::ProfileShow},
         {{"profile", "show", "--data-dir", "/d"}, CommandLine::Command::ProfileShow},
+        {{"profile", "set", "hideEnv", "true", "--data-dir", "/d"}, CommandLine::Command::ProfileSet},
         {{"--headless", "--autopilot", "Run5km", "--max-seconds", "600", "--seed", "2"}, CommandLine::Command::Autopilot},
         {{"--autopilot", "FreeRoam", "--headless", "--manual"}, CommandLine::Command::Autopilot},
         {{"--autopilot", "Run5km"}, CommandLine::Command::Autopilot},
@@ -55,6 +56,8 @@ TEST(CommandLine, RejectsMalformedArgumentsWithOneLine) {
         {"--frames", "5"}, {"--seed", "-3"}, {"--seed", "99999999999"}, {"--data-dir", ""},
         {"--test-track", "s.csv"}, {"--headless", "--start-kmh", "100"}, {"--headless", "--test-track", "s", "--start-kmh", "fast"},
         {"profile"}, {"profile", "delete"}, {"profile", "show", "--headless"}, {"extra"},
+        {"profile", "set"}, {"profile", "set", "fog"}, {"profile", "set", "fog", "--data-dir", "/d"},
+        {"profile", "set", "fog", "true", "--headless"},
         {"--headless", "--autopilot", "Run7km"}, {"--headless", "--autopilot"},
         {"--screenshot", "a.png"}, {"--at", "3"}, {"--screenshot", "a.png", "--at", "soon"}, {"--mode", "Run7km"},
         {"--mode", "Run5km", "--autopilot", "Run5km"}, {"--headless", "--test-track", "s", "--screenshot", "a.png", "--at", "1"},
@@ -96,6 +99,29 @@ TEST(Executable, ProfileShowOnAnEmptyDirectoryPrintsTheDefaultsAndWritesNothing)
               "\"runFor5MinutesRecords\":[],\"run5kmRecords\":[],\"run10kmRecords\":[],\"run30kmRecords\":[]}\n");
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(Executable, ProfileSetChangesOneValueAndRefusesWhatItCannotTake) {
+    Testing::TempDir dir;
+    const std::string at = " --data-dir " + dir.str() + "/data";
+    EXPECT_EQ(Kestrel("profile set hideEnv true" + at).code, 0) << "a missing profile starts from the defaults";
+    EXPECT_EQ(Kestrel("profile set _bodyColor '#2040ff'" + at).code, 0);
+    for (const char* bad : {"profile set fog maybe", "profile set nope true", "profile set _bodyColor red"}) {
+        ProcessResult r = Kestrel(bad + at);
+        EXPECT_EQ(r.code, 2) << bad;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    const std::string shown = Kestrel("profile show" + at).out;
+    EXPECT_NE(shown.find("\"_bodyColor\":\"#2040FF\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\"hideEnv\":true"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\"fog\":true"), std::string::npos) << "refused values change nothing";
+
+    // Unreadable files are left for mending rather than replaced by a fresh profile.
+    const auto file = dir.path() / "data" / "profile.kestrelsav";
+    for (const auto& f : {file, std::filesystem::path(file.string() + ".bak")}) std::ofstream(f, std::ios::trunc) << "junk";
+    EXPECT_EQ(Kestrel("profile set fog false" + at).code, 1);
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "junk");
 }
 
 TEST(Executable, HeadlessRunReachesTheTitleAndQuitsCleanly) {

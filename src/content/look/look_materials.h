@@ -28,6 +28,7 @@ inline constexpr Engine::Color kTyreColor{0.06f, 0.06f, 0.06f, 1};
 inline constexpr Engine::Color kRimColor{0.72f, 0.73f, 0.75f, 1};
 inline constexpr Engine::Color kRimDarkColor{0.25f, 0.25f, 0.27f, 1};
 inline constexpr Engine::Color kGrilleColor{0.04f, 0.04f, 0.05f, 1};
+inline constexpr Engine::Color kDashColor{0.16f, 0.16f, 0.17f, 1};
 inline constexpr Engine::Color kHeadLampColor{1.0f, 0.97f, 0.85f, 1};
 inline constexpr Engine::Color kTailLampColor{0.85f, 0.02f, 0.02f, 1};
 

@@ -38,6 +38,11 @@ SportsCarModel Build() {
     for (const float s : {-1.0f, 1.0f}) AddOnFace(lamps, {2.25f, 0.36f}, {2.10f, 0.58f}, 0.25f, 0.8f, s * 0.42f, s * 0.80f);
     trim.SetColor(kGrilleColor);
     AddOnFace(trim, {2.15f, kSill}, {2.25f, 0.36f}, 0.15f, 0.85f, -0.62f, 0.62f);
+    // The dashboard fills the cabin under the windscreen, up to a little above its base: the
+    // cockpit view then sees the dash, the bonnet beyond it and the road, and not the inside of
+    // the body shell.
+    trim.SetColor(kDashColor);
+    trim.Box({0, 0.70f, 0.32f}, {1.64f, 0.32f, 0.48f});
     lamps.SetColor(kTailLampColor);
     for (const float s : {-1.0f, 1.0f}) {
         const float z = -2.215f - 0.01f;

@@ -20,9 +20,10 @@ namespace {
 // Meshes of dead objects keep their buffers until a sweep; a few seconds' worth is cheap.
 constexpr std::uint64_t kSweepEveryFrames = 300;
 // Shadow acne control, in shadow-map texels: the lookup moves off the surface along its normal,
-// and compares a little in front of it.
+// and compares a little in front of it. Four texels keep the car's own bonnet clean seen from the
+// cockpit; a contact shadow still meets the wheels.
 constexpr float kNormalOffsetTexels = 1.5f;
-constexpr float kDepthBiasTexels = 1.0f;
+constexpr float kDepthBiasTexels = 4.0f;
 // Casters are drawn pushed away from the sun in proportion to their depth slope, which a constant
 // bias cannot cover on faces the rays graze (walls, rails, the ground under a low sun): factor
 // in slopes, units in the depth buffer's steps.
