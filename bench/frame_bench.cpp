@@ -62,7 +62,7 @@ double Percentile(std::vector<double> v, double q) {
 struct Figures {
     std::vector<double> sim, render, frame;
     double wall = 0;
-    int drawCalls = 0, casters = 0;
+    int drawCalls = 0, casters = 0, samples = 0;
     std::vector<double> texel;
     long long triangles = 0;
 };
@@ -113,6 +113,7 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
             f.casters = std::max(f.casters, renderer->stats().shadowCasters);
             f.triangles = std::max<long long>(f.triangles, renderer->stats().triangles);
             f.texel.push_back(renderer->stats().shadowTexel);
+            f.samples = renderer->samples();
             if (static_cast<int>(f.sim.size()) >= o.frames) break;
         }
         if (!o.shot.empty()) {
@@ -132,10 +133,10 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
         return false;
     }
     const double fps = static_cast<double>(f.sim.size()) / f.wall;
-    std::printf("%-8s %dx%d shadows=%s aa=%d frames=%zu%s  fps=%.1f  sim_ms median=%.2f p90=%.2f  "
+    std::printf("%-8s %dx%d shadows=%s aa=%d (granted %d) frames=%zu%s  fps=%.1f  sim_ms median=%.2f p90=%.2f  "
                 "render_ms median=%.2f p90=%.2f  frame_ms median=%.2f p90=%.2f  max draws=%d casters=%d tris=%lld "
                 "shadow_texel_m median=%.3f\n",
-                where.c_str(), o.width, o.height, o.shadows ? "on" : "off", o.aa ? 2 : 0, f.sim.size(),
+                where.c_str(), o.width, o.height, o.shadows ? "on" : "off", o.aa ? 2 : 0, f.samples, f.sim.size(),
                 finished ? " (finished)" : "", fps, Percentile(f.sim, 0.5), Percentile(f.sim, 0.9),
                 Percentile(f.render, 0.5), Percentile(f.render, 0.9), Percentile(f.frame, 0.5), Percentile(f.frame, 0.9),
                 f.drawCalls, f.casters, f.triangles, Percentile(f.texel, 0.5));
