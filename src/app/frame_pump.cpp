@@ -83,13 +83,17 @@ void WindowPump::End() {
         std::error_code ec;
         std::filesystem::create_directories(runtime_.persistentDataPath, ec);
         std::string path;
-        do {
+        while (path.empty() && screenshots_ < 999) {
             char name[64];
             std::snprintf(name, sizeof name, "/screenshot-%03d.png", ++screenshots_);
             path = runtime_.persistentDataPath + name;
-        } while (std::filesystem::exists(path) && screenshots_ < 999);
+            if (std::filesystem::exists(path)) path.clear();
+        }
         std::string error;
-        if (!Engine::WritePng(path, w, h, pixels, error)) runtime_.ReportError("screenshot: " + error);
+        if (path.empty())
+            runtime_.ReportError("screenshot: screenshot-001.png to -999.png are all taken in " + runtime_.persistentDataPath);
+        else if (!Engine::WritePng(path, w, h, pixels, error))
+            runtime_.ReportError("screenshot: " + error);
     }
     renderer_->BlitTo(0, width, height);
     window_->Swap();
