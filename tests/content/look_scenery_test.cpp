@@ -57,7 +57,9 @@ TEST(LookScenery, ThreeSkiesForTheSkyShader) {
     for (const auto& sky : skies) {
         names.insert(sky->name);
         EXPECT_EQ(sky->shader, Engine::ShaderKind::Sky) << sky->name;
-        for (const char* f : {"_Rotation", "_SunSize", "_SunElevation"}) EXPECT_TRUE(sky->HasFloat(f)) << sky->name << f;
+        EXPECT_TRUE(sky->HasFloat("_Rotation")) << sky->name;
+        EXPECT_GT(sky->GetColor("_CloudColor", {}).a, 0) << sky->name << ": clouds show the sky turning";
+        EXPECT_EQ(sky->GetFloat("_SunSize", 1), 0) << sky->name << ": a turning sky's disc would leave the light";
         EXPECT_NE(sky->GetColor("_TopColor", {}), sky->GetColor("_HorizonColor", {})) << sky->name;
     }
     EXPECT_EQ(names.size(), skies.size());

@@ -109,13 +109,13 @@ const std::vector<std::shared_ptr<Engine::Material>>& SkyMaterials() {
     static const std::vector<std::shared_ptr<Engine::Material>> skies = [] {
         struct Sky {
             const char* name;
-            Color top, horizon, ground, sun;
-            float sunSize, sunElevation;  // deg
+            Color top, horizon, ground;
+            Color cloud;  // alpha: cover
         };
         const Sky table[] = {
-            {"SkyClear", {0.20f, 0.42f, 0.80f, 1}, {0.70f, 0.82f, 0.94f, 1}, {0.40f, 0.42f, 0.44f, 1}, {1.0f, 0.97f, 0.88f, 1}, 2.0f, 55},
-            {"SkyEvening", {0.16f, 0.18f, 0.42f, 1}, {0.98f, 0.56f, 0.30f, 1}, {0.25f, 0.20f, 0.22f, 1}, {1.0f, 0.72f, 0.40f, 1}, 3.5f, 8},
-            {"SkyOvercast", {0.55f, 0.58f, 0.62f, 1}, {0.78f, 0.79f, 0.80f, 1}, {0.45f, 0.46f, 0.47f, 1}, {0.90f, 0.90f, 0.90f, 1}, 6.0f, 40},
+            {"SkyClear", {0.20f, 0.42f, 0.80f, 1}, {0.70f, 0.82f, 0.94f, 1}, {0.40f, 0.42f, 0.44f, 1}, {1.0f, 1.0f, 1.0f, 0.30f}},
+            {"SkyEvening", {0.16f, 0.18f, 0.42f, 1}, {0.98f, 0.56f, 0.30f, 1}, {0.25f, 0.20f, 0.22f, 1}, {0.95f, 0.62f, 0.55f, 0.40f}},
+            {"SkyOvercast", {0.55f, 0.58f, 0.62f, 1}, {0.78f, 0.79f, 0.80f, 1}, {0.45f, 0.46f, 0.47f, 1}, {0.86f, 0.87f, 0.89f, 0.75f}},
         };
         std::vector<std::shared_ptr<Engine::Material>> out;
         for (const Sky& s : table) {
@@ -123,10 +123,11 @@ const std::vector<std::shared_ptr<Engine::Material>>& SkyMaterials() {
             m->SetColor("_TopColor", s.top);
             m->SetColor("_HorizonColor", s.horizon);
             m->SetColor("_GroundColor", s.ground);
-            m->SetColor("_SunColor", s.sun);
+            m->SetColor("_CloudColor", s.cloud);
             m->SetFloat("_Rotation", 0);
-            m->SetFloat("_SunSize", s.sunSize);
-            m->SetFloat("_SunElevation", s.sunElevation);
+            // No disc: the sky turns and the sun light does not, so a drawn sun would drift away
+            // from where the shadows say it is. The turning clouds show the rotation instead.
+            m->SetFloat("_SunSize", 0);
             out.push_back(std::move(m));
         }
         return out;

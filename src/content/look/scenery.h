@@ -28,8 +28,8 @@ struct SceneryGroups {
 // that building the look never changes how a seeded drive plays).
 SceneryGroups BuildScenery(Engine::Scene& scene, unsigned seed = 1);
 
-// Three skies for a camera's Skybox, ShaderKind::Sky with the sky colour and float properties:
-// "SkyClear", "SkyEvening", "SkyOvercast".
+// Three skies for a camera's Skybox, ShaderKind::Sky with gradient colours and a cloud deck, no
+// sun disc: "SkyClear", "SkyEvening", "SkyOvercast".
 const std::vector<std::shared_ptr<Engine::Material>>& SkyMaterials();
 
 }  // namespace Kestrel::Content

@@ -156,14 +156,37 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunColor;
 uniform vec3 uSkySun;   // toward the sun disc
-uniform vec2 uSunDisc;  // cosines of the disc's outer and inner edge
+uniform vec2 uSunDisc;  // cosines of the disc's outer and inner edge; above 1: no disc
+uniform vec2 uSkyTurn;  // cosine and sine of the sky's turn about world up
+uniform vec4 uCloud;    // rgb colour, a cover (0: clear)
+// Value noise from an arithmetic hash: sin-based hashes lose their bits on GLES GPUs.
+float Hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
+float Noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
 void main() {
     vec3 d = normalize(vDir);
     vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, 1.0 - pow(1.0 - d.y, 3.0))
                         : mix(uHorizon, uGround, 1.0 - pow(1.0 + d.y, 12.0));
+    if (uCloud.a > 0.0 && d.y > 0.0) {
+        // A flat cloud deck overhead, turned with the sky: seen toward the horizon it thins into
+        // streaks, and it fades out before its cells shrink below a pixel.
+        vec2 w = vec2(d.x * uSkyTurn.x - d.z * uSkyTurn.y, d.x * uSkyTurn.y + d.z * uSkyTurn.x);
+        vec2 p = w / (d.y + 0.08) * 1.5;
+        float n = (0.5 * Noise(p) + 0.25 * Noise(p * 2.03 + 7.1) + 0.125 * Noise(p * 4.01 + 3.7)) / 0.875;
+        float cover = smoothstep(1.0 - uCloud.a, 1.25 - uCloud.a, n) * smoothstep(0.02, 0.25, d.y);
+        c = mix(c, uCloud.rgb, 0.85 * cover);
+    }
     float s = dot(d, uSkySun);
-    float disc = smoothstep(uSunDisc.x, uSunDisc.y, s);
-    float glow = 0.25 * pow(max(s, 0.0), 64.0) * step(-0.02, d.y);
+    float hasSun = step(uSunDisc.x, 1.0);
+    float disc = hasSun * smoothstep(uSunDisc.x, uSunDisc.y, s);
+    float glow = hasSun * 0.25 * pow(max(s, 0.0), 64.0) * step(-0.02, d.y);
     fragColor = vec4(mix(c, uSunColor, disc) + uSunColor * glow * (1.0 - disc), 1.0);
 }
 )";
@@ -251,6 +274,8 @@ GLProgram GLPrograms::Build(const char* vertex, const char* fragment, const std:
     p.ground = at("uGround");
     p.skySun = at("uSkySun");
     p.sunDisc = at("uSunDisc");
+    p.skyTurn = at("uSkyTurn");
+    p.cloud = at("uCloud");
     // Samplers are fixed units: 0 the main texture, 1 the shadow map.
     glUseProgram(id);
     if (p.texture >= 0) glUniform1i(p.texture, 0);

@@ -16,6 +16,7 @@ struct GLProgram {
     int color = -1, texture = -1, shadowMap = -1, receiveShadows = -1, shadowNormalOffset = -1, shadowBias = -1;
     int sunDir = -1, sunColor = -1, ambient = -1, cameraPos = -1, fog = -1;
     int skyForward = -1, skyRight = -1, skyUp = -1, top = -1, horizon = -1, ground = -1, skySun = -1, sunDisc = -1;
+    int skyTurn = -1, cloud = -1;
     std::uint64_t frameStamp = 0;  // the frame whose shared uniforms it holds
 };
 

@@ -364,12 +364,18 @@ void GLRenderer::DrawSky(const Camera& camera, float aspect) {
     SetRgb(p.ground, m.GetColor("_GroundColor", {0.35f, 0.33f, 0.3f, 1}));
     SetRgb(p.sunColor, m.GetColor("_SunColor", {1, 0.95f, 0.8f, 1}));
     // The disc sits at _SunElevation above the horizon, turned about world up by _Rotation (a
-    // positive turn carries it from +z toward +x, like every yaw in the game).
+    // positive turn carries it from +z toward +x, like every yaw in the game), and so do the clouds.
     const float elevation = m.GetFloat("_SunElevation", 30) * kDeg2Rad;
     const float azimuth = m.GetFloat("_Rotation", 0) * kDeg2Rad;
     SetVec3(p.skySun, {std::sin(azimuth) * std::cos(elevation), std::sin(elevation), std::cos(azimuth) * std::cos(elevation)});
     const float radius = std::max(m.GetFloat("_SunSize", 2), 0.0f) * kDeg2Rad;
-    if (p.sunDisc >= 0) glUniform2f(p.sunDisc, std::cos(radius), std::cos(radius * 0.8f));
+    if (p.sunDisc >= 0) {
+        if (radius > 0) glUniform2f(p.sunDisc, std::cos(radius), std::cos(radius * 0.8f));
+        else glUniform2f(p.sunDisc, 2, 3);  // no disc and no glow
+    }
+    if (p.skyTurn >= 0) glUniform2f(p.skyTurn, std::cos(azimuth), std::sin(azimuth));
+    const Color cloud = m.GetColor("_CloudColor", {1, 1, 1, 0});
+    SetColor(p.cloud, {cloud.r, cloud.g, cloud.b, std::clamp(cloud.a, 0.0f, 1.0f)});
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);  // the screen triangle is wound for the screen, not the mirrored view
     glBindVertexArray(skyVao_);

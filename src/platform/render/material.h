@@ -42,9 +42,11 @@ struct Material {
     bool transparent = false;             // alpha blended, drawn after the opaque geometry
 
     // Named properties. A Sky material reads the colours "_TopColor", "_HorizonColor",
-    // "_GroundColor", "_SunColor" and the floats "_Rotation" (degrees about the world's up),
-    // "_SunSize" (the disc's angular radius) and "_SunElevation" (above the horizon), both in
-    // degrees. The sky's sun disc is only drawn: the Light says where the light comes from.
+    // "_GroundColor", "_SunColor", "_CloudColor" (alpha: the cloud cover, 0 for none) and the
+    // floats "_Rotation" (degrees about the world's up: turns the clouds and the disc),
+    // "_SunSize" (the disc's angular radius, 0 for none) and "_SunElevation" (above the
+    // horizon), both in degrees. The sky's sun disc is only drawn: the Light says where the
+    // light comes from.
     void SetFloat(std::string_view name, float value) { floats_[std::string(name)] = value; }
     float GetFloat(std::string_view name, float fallback = 0) const {
         auto it = floats_.find(std::string(name));

@@ -129,5 +129,41 @@ TEST_F(GLEffectsTest, TheSkyHasItsGradientAndASunDiscTurnedByRotation) {
     EXPECT_LT(At(kWidth / 2, kHeight / 2).r, 150);
 }
 
+TEST_F(GLEffectsTest, CloudsCoverPartOfTheSkyAndTurnWithIt) {
+    Camera& cam = AddCamera({0, 0, 0}, Euler(-40, 0, 0));  // looking up into the deck
+    auto sky = std::make_shared<Material>("sky", Color{1, 1, 1, 1}, ShaderKind::Sky);
+    sky->SetColor("_TopColor", {0, 0, 1, 1});
+    sky->SetColor("_HorizonColor", {0, 0, 1, 1});
+    sky->SetFloat("_SunSize", 0);
+    cam.gameObject().AddComponent<Skybox>().material = sky;
+    // The share of cloud-coloured (red) pixels, and the frame's red channel.
+    auto frame = [&](float cover, float rotation, std::vector<int>& reds) {
+        sky->SetColor("_CloudColor", {1, 0, 0, cover});
+        sky->SetFloat("_Rotation", rotation);
+        Draw();
+        reds.clear();
+        int cloudy = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                reds.push_back(At(x, y).r);
+                if (At(x, y).r > 128) ++cloudy;
+            }
+        return static_cast<float>(cloudy) / static_cast<float>(width * height);
+    };
+    std::vector<int> clear, start, turned, fullTurn;
+    EXPECT_EQ(frame(0, 0, clear), 0) << "no cover, no clouds";
+    const float share = frame(0.5f, 0, start);
+    EXPECT_GT(share, 0.1f);
+    EXPECT_LT(share, 0.9f);
+    frame(0.5f, 25, turned);
+    int moved = 0;
+    for (size_t i = 0; i < start.size(); ++i) moved += std::abs(start[i] - turned[i]) > 64;
+    EXPECT_GT(moved, static_cast<int>(start.size() / 20)) << "the deck turns with _Rotation";
+    frame(0.5f, 25 + 360, fullTurn);
+    int differ = 0;
+    for (size_t i = 0; i < turned.size(); ++i) differ += std::abs(turned[i] - fullTurn[i]) > 2;
+    EXPECT_LT(differ, static_cast<int>(turned.size() / 200)) << "a whole turn brings the same sky back";
+}
+
 }  // namespace
 }  // namespace Kestrel::Engine
