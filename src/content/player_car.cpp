@@ -10,6 +10,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/render/mesh_renderer.h"
 #include "presentation/road_bump_sound.h"
 #include "vehicle/anti_oversteer.h"
 #include "vehicle/automatic_transmission.h"
@@ -102,7 +103,10 @@ void AddLook(Engine::Scene& scene, Engine::GameObject& car) {
     const auto& paint = BodyPaintMaterials();
     AddMeshObject(scene, car, "Body", model.body, paint.at(0));
     AddMeshObject(scene, car, "Mirrors", model.mirrors, paint.at(1));
-    AddMeshObject(scene, car, "Trim", model.trim, TrimMaterial());
+    // The trim takes no shadows: its dashboard is seen from a few tens of centimetres in the
+    // cockpit view, where one shadow texel would span dozens of pixels. Glass and grille are
+    // near-black anyway.
+    AddMeshObject(scene, car, "Trim", model.trim, TrimMaterial()).GetComponent<Engine::MeshRenderer>()->receiveShadows = false;
     AddMeshObject(scene, car, "Lamps", model.lamps, LampMaterial(), false);
 }
 

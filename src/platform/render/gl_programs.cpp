@@ -21,9 +21,11 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 #ifdef SHADOWS
-uniform mat4 uLightViewProj;
-uniform float uShadowNormalOffset;  // m: moves the lookup off the surface against acne
-out vec4 vLight;
+uniform mat4 uLightViewProj0;  // the near cascade
+uniform mat4 uLightViewProj1;  // the far one
+uniform vec2 uShadowNormalOffset;  // m per cascade: moves the lookup off the surface against acne
+out vec4 vLight0;
+out vec4 vLight1;
 #endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
@@ -32,7 +34,9 @@ void main() {
     vColor = aColor;
     vUv = aUv;
 #ifdef SHADOWS
-    vLight = uLightViewProj * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0);
+    vec3 n = normalize(vNormal);
+    vLight0 = uLightViewProj0 * vec4(world.xyz + n * uShadowNormalOffset.x, 1.0);
+    vLight1 = uLightViewProj1 * vec4(world.xyz + n * uShadowNormalOffset.y, 1.0);
 #endif
     gl_Position = uViewProj * world;
 }
@@ -56,14 +60,26 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 #endif
 #ifdef SHADOWS
-in vec4 vLight;
-uniform highp sampler2DShadow uShadowMap;
+in vec4 vLight0;
+in vec4 vLight1;
+uniform highp sampler2DShadow uShadowMap;  // the two cascades side by side
 uniform float uReceiveShadows;
-uniform float uShadowBias;
-float SunVisible() {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+uniform vec2 uShadowBias;  // per cascade
+uniform vec4 uCascade;     // xyz the camera's forward, w where the near cascade ends (m along it)
+uniform float uShadowEdge; // half a texel of one cascade, in its own 0..1
+// One cascade's lookup; `left` is where its half of the texture starts.
+float Lookup(vec4 light, float left, float bias) {
+    vec3 p = light.xyz / light.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    return mix(1.0, texture(uShadowMap, vec3(p.xy, p.z - uShadowBias)), uReceiveShadows);
+    // The filter's four texels stay inside this cascade's half.
+    float u = left + 0.5 * clamp(p.x, uShadowEdge, 1.0 - uShadowEdge);
+    return texture(uShadowMap, vec3(u, p.y, p.z - bias));
+}
+float SunVisible() {
+    // Selected values and one lookup: a software rasteriser runs both sides of a branch.
+    bool near = dot(vWorld - uCameraPos, uCascade.xyz) < uCascade.w;
+    float v = Lookup(near ? vLight0 : vLight1, near ? 0.0 : 0.5, near ? uShadowBias.x : uShadowBias.y);
+    return mix(1.0, v, uReceiveShadows);
 }
 #endif
 void main() {
@@ -253,7 +269,10 @@ GLProgram GLPrograms::Build(const char* vertex, const char* fragment, const std:
     p.viewProj = at("uViewProj");
     p.model = at("uModel");
     p.normalMatrix = at("uNormalMatrix");
-    p.lightViewProj = at("uLightViewProj");
+    p.lightViewProj0 = at("uLightViewProj0");
+    p.lightViewProj1 = at("uLightViewProj1");
+    p.cascade = at("uCascade");
+    p.shadowEdge = at("uShadowEdge");
     p.mvp = at("uMVP");
     p.color = at("uColor");
     p.texture = at("uTexture");

@@ -29,6 +29,7 @@ constexpr float kDepthBiasTexels = 4.0f;
 // in slopes, units in the depth buffer's steps.
 constexpr float kSlopeBiasFactor = 1.0f;
 constexpr float kSlopeBiasUnits = 4.0f;
+static_assert(GLRenderer::kShadowCascades == 2, "the surface shader reads two cascades, each half the texture");
 
 void SetColor(int location, Color c) {
     if (location >= 0) glUniform4f(location, c.r, c.g, c.b, c.a);
@@ -172,6 +173,7 @@ void GLRenderer::Render(int width, int height) {
     const Quat cameraRotation = ct.rotation();
     cameraRight_ = cameraRotation.Right();
     cameraUp_ = cameraRotation.Up();
+    cameraForward_ = cameraRotation.Forward();
     const float near = std::max(camera->nearClipPlane, 1e-3f);
     const float far = std::max(camera->farClipPlane, near * 2);
     viewProj_ = Mat4::Perspective(camera->fieldOfView, aspect, near, far) * Mat4::View(cameraPosition_, cameraRotation);
@@ -262,11 +264,11 @@ void GLRenderer::Render(int width, int height) {
 }
 
 void GLRenderer::DrawShadowMap(const Light& sun, const Camera& camera, float aspect, const Frustum& frustum) {
-    if (!shadowMap_) shadowMap_ = std::make_unique<GLShadowMap>(kShadowMapSize);
+    if (!shadowMap_) shadowMap_ = std::make_unique<GLShadowMap>(kShadowMapSize, kShadowCascades);
     const Transform& ct = camera.transform();
     const float near = std::max(camera.nearClipPlane, 1e-3f);
     const float distance = std::clamp(sun.shadowDistance, near * 2, std::max(camera.farClipPlane, near * 2));
-    // The heights of the lit receivers in view within the shadow distance bound the box: the
+    // The heights of the lit receivers in view within the shadow distance bound the boxes: the
     // view's sky half then takes no texels.
     float floorY = 1e9f, ceilingY = -1e9f;
     for (const Item& item : items_) {
@@ -276,19 +278,8 @@ void GLRenderer::DrawShadowMap(const Light& sun, const Camera& camera, float asp
         floorY = std::min(floorY, item.center.y - item.extents.y);
         ceilingY = std::max(ceilingY, item.center.y + item.extents.y);
     }
-    ShadowBox box = ShadowBox::Fit(ct.position(), ct.rotation(), camera.fieldOfView, aspect, near, distance,
-                                   -sunToward_, kShadowMapSize, floorY, ceilingY);
-    // First pass widens the box toward the sun for every caster that can reach the view; the
-    // indices of those that can are kept in opaque_ for the draw.
-    opaque_.clear();
-    for (const Item& item : items_)
-        if (item.renderer->castShadows && !item.material->transparent && box.TakeCaster(item.center, item.extents))
-            opaque_.push_back(&item);
-    lightViewProj_ = box.ViewProjection();
-    const float texel = box.texelSize(kShadowMapSize);
-    shadowNormalOffset_ = texel * kNormalOffsetTexels;
-    const float depthRange = box.maxDepth - box.minDepth + 2.0f;  // the margin in ViewProjection
-    shadowBias_ = texel * kDepthBiasTexels / depthRange;
+    cascadeSplit_ = std::clamp(kShadowSplit, near * 1.5f, distance * 0.5f);
+    const float ends[kShadowCascades + 1] = {near, cascadeSplit_, distance};
 
     shadowMap_->Begin();
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -300,16 +291,36 @@ void GLRenderer::DrawShadowMap(const Light& sun, const Camera& camera, float asp
     glPolygonOffset(kSlopeBiasFactor, kSlopeBiasUnits);
     GLProgram& depth = programs_.Depth();
     glUseProgram(depth.id);
-    for (const Item* item : opaque_) {
-        SetMat4(depth.mvp, lightViewProj_ * item->model);
-        glBindVertexArray(item->mesh->vao);
-        glDrawElements(GL_TRIANGLES, item->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += item->mesh->indexCount / 3;
+    stats_.shadowCasters = 0;
+    for (int c = 0; c < kShadowCascades; ++c) {
+        ShadowBox box = ShadowBox::Fit(ct.position(), ct.rotation(), camera.fieldOfView, aspect, ends[c], ends[c + 1],
+                                       -sunToward_, kShadowMapSize, floorY, ceilingY);
+        // Widening the box toward the sun for every caster that can reach its stretch of the
+        // view comes first; those that can are kept in opaque_ for the draw.
+        opaque_.clear();
+        for (const Item& item : items_)
+            if (!box.receivesNothing && item.renderer->castShadows && !item.material->transparent &&
+                box.TakeCaster(item.center, item.extents))
+                opaque_.push_back(&item);
+        Cascade& cascade = cascades_[c];
+        cascade.lightViewProj = box.ViewProjection();
+        const float texel = box.texelSize(kShadowMapSize);
+        cascade.normalOffset = texel * kNormalOffsetTexels;
+        const float depthRange = box.maxDepth - box.minDepth + 2.0f;  // the margin in ViewProjection
+        cascade.bias = texel * kDepthBiasTexels / depthRange;
+        if (c == 0) stats_.shadowTexel = texel;
+
+        shadowMap_->Use(c);
+        for (const Item* item : opaque_) {
+            SetMat4(depth.mvp, cascade.lightViewProj * item->model);
+            glBindVertexArray(item->mesh->vao);
+            glDrawElements(GL_TRIANGLES, item->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            stats_.triangles += item->mesh->indexCount / 3;
+        }
+        stats_.shadowCasters += static_cast<int>(opaque_.size());
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    stats_.shadowCasters = static_cast<int>(opaque_.size());
-    stats_.shadowTexel = texel;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
@@ -323,9 +334,13 @@ void GLRenderer::UseSurfaceProgram(GLProgram& p) {
     SetVec3(p.sunDir, sunToward_);
     SetRgb(p.sunColor, sunColor_);
     SetRgb(p.ambient, ambient_);
-    SetMat4(p.lightViewProj, lightViewProj_);
-    if (p.shadowNormalOffset >= 0) glUniform1f(p.shadowNormalOffset, shadowNormalOffset_);
-    if (p.shadowBias >= 0) glUniform1f(p.shadowBias, shadowBias_);
+    if (p.lightViewProj0 < 0) return;  // no shadows in this program
+    SetMat4(p.lightViewProj0, cascades_[0].lightViewProj);
+    SetMat4(p.lightViewProj1, cascades_[1].lightViewProj);
+    if (p.shadowNormalOffset >= 0) glUniform2f(p.shadowNormalOffset, cascades_[0].normalOffset, cascades_[1].normalOffset);
+    if (p.shadowBias >= 0) glUniform2f(p.shadowBias, cascades_[0].bias, cascades_[1].bias);
+    if (p.cascade >= 0) glUniform4f(p.cascade, cameraForward_.x, cameraForward_.y, cameraForward_.z, cascadeSplit_);
+    if (p.shadowEdge >= 0) glUniform1f(p.shadowEdge, 0.5f / static_cast<float>(kShadowMapSize));
 }
 
 void GLRenderer::DrawItem(const Item& item, GLProgram& p) {

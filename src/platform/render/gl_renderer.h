@@ -49,7 +49,12 @@ public:
     // Samples of the frame's colour buffer as the driver granted them (0: no multisampling).
     int samples() const { return target_.samples(); }
 
-    static constexpr int kShadowMapSize = 2048;  // texels: about 0.1 m over the fitted view; the depth pass is cheap fill
+    // Two cascades of 1024² texels: the near one over the first kShadowSplit metres of the view
+    // (the car and the road beside it, a few centimetres a texel), the far one beyond. Together
+    // half the fill of one 2048² map, and four times as sharp where shadows are looked at.
+    static constexpr int kShadowCascades = 2;
+    static constexpr int kShadowMapSize = 1024;  // texels across one cascade
+    static constexpr float kShadowSplit = 20.0f;  // m along the view
 
 private:
     struct Item {
@@ -88,13 +93,18 @@ private:
     std::uint64_t frame_ = 0;
 
     // The frame's view, kept for the passes.
-    Mat4 viewProj_, lightViewProj_;
-    Vec3 cameraPosition_, cameraRight_, cameraUp_;
+    Mat4 viewProj_;
+    struct Cascade {
+        Mat4 lightViewProj;
+        float normalOffset = 0, bias = 0;  // m; depth units of the cascade's box
+    };
+    Cascade cascades_[kShadowCascades];
+    float cascadeSplit_ = 0;  // m along the view where the near cascade ends
+    Vec3 cameraPosition_, cameraRight_, cameraUp_, cameraForward_;
     Vec3 sunToward_;
     Color sunColor_, ambient_;
     float fog_[4] = {0, 0, 0, 0};
     bool shadowsOn_ = false;
-    float shadowNormalOffset_ = 0, shadowBias_ = 0;
 
     // Reused every frame: the hot path allocates nothing once these have grown.
     std::unordered_map<const std::type_info*, Kind> kinds_;

@@ -35,6 +35,7 @@ ShadowBox ShadowBox::Fit(Vec3 cameraPosition, Quat cameraRotation, float fovYDeg
             if ((a.y - level) * (b.y - level) < 0) points[count++] = a + (b - a) * ((level - a.y) / (b.y - a.y));
     }
     if (count == 0) {  // no receiver in view: any box will do, the whole view is the safe one
+        box.receivesNothing = true;
         for (const Vec3& c : corners) points[count++] = c;
     }
     for (int i = 0; i < count; ++i) {
@@ -76,10 +77,10 @@ Mat4 ShadowBox::ViewProjection() const {
            Mat4::View(Vec3::Zero(), rotation);
 }
 
-GLShadowMap::GLShadowMap(int resolution) : resolution_(resolution) {
+GLShadowMap::GLShadowMap(int resolution, int cascades) : resolution_(resolution), cascades_(cascades) {
     glGenTextures(1, &depth_);
     glBindTexture(GL_TEXTURE_2D, depth_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution * cascades, resolution, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     // Hard shadows; the linear filter blends the four nearest comparisons so that edges do not
     // show the texel grid as stairs.
@@ -109,10 +110,12 @@ GLShadowMap::~GLShadowMap() {
 
 void GLShadowMap::Begin() {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, resolution_, resolution_);
+    glViewport(0, 0, resolution_ * cascades_, resolution_);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
 }
+
+void GLShadowMap::Use(int cascade) { glViewport(cascade * resolution_, 0, resolution_, resolution_); }
 
 void GLShadowMap::BindTexture(int unit) const {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));

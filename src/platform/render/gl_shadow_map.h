@@ -1,8 +1,8 @@
-// The sun's shadow map: a depth texture drawn from the sun with an orthographic box fitted
-// around the part of the camera's view that gets shadows (up to Light::shadowDistance), extended
-// toward the sun only as far as the casters that can throw a shadow into it. A tight box is what
-// makes a 1024² map sharp enough and cheap: the cost is in the depth pass's fill, so only the
-// casters inside the box are drawn.
+// The sun's shadow map: cascades side by side in one depth texture, each drawn from the sun with
+// an orthographic box fitted around one stretch of the camera's view (the nearest for the first,
+// out to Light::shadowDistance for the last), extended toward the sun only as far as the casters
+// that can throw a shadow into it. Tight boxes are what make 1024² cascades sharp and cheap: the
+// cost is in the depth pass's fill, so only the casters inside a box are drawn into it.
 #pragma once
 
 #include "platform/base/math.h"
@@ -15,11 +15,13 @@ struct ShadowBox {
     Quat rotation;  // the sun's frame: forward along the rays
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
     float minDepth = 0, maxDepth = 0;  // m along the rays from the world origin
+    bool receivesNothing = false;       // the view's stretch lies wholly outside the heights
 
     // Fits the box around the camera's view from `near` to `distance`, cut to the heights
     // between `floorY` and `ceilingY` (m, world; where the receivers are: the sky half of a view
     // needs no shadow texels), its x/y snapped to whole texels of a `resolution`² map so that
-    // shadow edges do not crawl as the camera moves.
+    // shadow edges do not crawl as the camera moves. A stretch wholly above or below those
+    // heights gets the box of the whole stretch and `receivesNothing`.
     static ShadowBox Fit(Vec3 cameraPosition, Quat cameraRotation, float fovYDegrees, float aspect, float near,
                          float distance, Vec3 sunDirection, int resolution, float floorY = -1e9f,
                          float ceilingY = 1e9f);
@@ -32,17 +34,19 @@ struct ShadowBox {
 
 class GLShadowMap {
 public:
-    explicit GLShadowMap(int resolution);
+    // `cascades` maps of `resolution`² texels, left to right.
+    GLShadowMap(int resolution, int cascades);
     ~GLShadowMap();
     GLShadowMap(const GLShadowMap&) = delete;
     GLShadowMap& operator=(const GLShadowMap&) = delete;
 
-    void Begin();  // binds and clears it for the depth pass
+    void Begin();            // binds and clears it for the depth pass
+    void Use(int cascade);   // the viewport of one cascade
     void BindTexture(int unit) const;
     int resolution() const { return resolution_; }
 
 private:
-    int resolution_;
+    int resolution_, cascades_;
     unsigned fbo_ = 0, depth_ = 0;
 };
 

@@ -17,8 +17,8 @@ struct FrameStats {
     int drawCalls = 0;
     std::int64_t triangles = 0;
     int culled = 0;         // mesh renderers outside the camera's view
-    int shadowCasters = 0;  // mesh renderers drawn into the shadow map
-    float shadowTexel = 0;  // m across one shadow-map texel (0: no shadows drawn)
+    int shadowCasters = 0;  // mesh renderers drawn into the shadow map, counted once per cascade
+    float shadowTexel = 0;  // m across one texel of the near cascade (0: no shadows drawn)
     // Wall time spent in Render(). On software GL this includes the rasteriser's work wherever
     // the driver waits for it (resolving samples, reading the shadow map), so it is not pure CPU.
     double cpuMilliseconds = 0;

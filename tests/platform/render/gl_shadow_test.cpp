@@ -1,5 +1,5 @@
 // Shadow quality: surfaces in the sun do not shadow themselves (acne), at grazing light too,
-// and shadows still start where a caster touches the ground.
+// shadows still start where a caster touches the ground, and both cascades cast.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +70,29 @@ TEST_F(GLShadowTest, AShadowTouchesTheFootOfItsCaster) {
         int px = 0, py = 0;
         PixelOf(cam, {x, 0, 0}, px, py);
         EXPECT_NEAR(At(px, py).r, shade, 3) << "ground " << x - 1 << " m from the box's foot";
+    }
+}
+
+// Floating boxes before and beyond the split between the cascades: each shadow lies where the
+// rays put it, on the ground beside its box, and the ground on the other side stays lit.
+TEST_F(GLShadowTest, ShadowsFallOnBothSidesOfTheCascadeSplit) {
+    constexpr int kW = 640, kH = 360;
+    Camera& cam = AddCamera({0, 12, 0}, Euler(25, 0, 0));  // high enough to see the far shadow whole
+    AddMesh("Ground", Square(400), Lit({1, 1, 1, 1}), {0, 0, 0});
+    Light& sun = AddSun(LookRotation({1, -1, 0}));  // a box 3 m up shadows the ground 3 m to its +x
+    sun.shadowDistance = 120;
+    rt.quality().shadows = ShadowQuality::All;
+    const float nearZ = GLRenderer::kShadowSplit * 0.5f, farZ = GLRenderer::kShadowSplit * 3;
+    for (float z : {nearZ, farZ}) AddMesh("Box", Box({2, 2, 2}), Lit({0, 0, 1, 1}), {0, 3, z});
+    Draw(kW, kH);
+    const int shade = static_cast<int>(255 * 0.2f + 0.5f);
+    const int lit = static_cast<int>(255 * (0.2f + std::cos(45 * kDeg2Rad)) + 0.5f);
+    for (float z : {nearZ, farZ}) {
+        int sx = 0, sy = 0, lx = 0, ly = 0;
+        PixelOf(cam, {3, 0, z}, sx, sy);
+        PixelOf(cam, {-3, 0, z}, lx, ly);
+        EXPECT_NEAR(At(sx, sy).r, shade, 3) << "ground in the shadow of the box " << z << " m ahead";
+        EXPECT_NEAR(At(lx, ly).r, lit, 3) << "ground in the sun beside the box " << z << " m ahead";
     }
 }
 
