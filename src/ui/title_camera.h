@@ -22,7 +22,8 @@ public:
     Engine::Ref<Corvid::Traffic::TrafficPathTracker> tracker;  // same object, found before the first frame
     Engine::Quat lastRotation;  // the orientation at the end of the previous frame
 
-    // Lanes whose object origin lies within this distance are candidates for the next lane.
+    // Lanes with a collider within this distance are candidates for the next lane; the nearest
+    // lane origin among them wins.
     static constexpr float kLaneSearchRadius = 20.0f;  // m
 
 protected:
