@@ -296,12 +296,13 @@ void GLRenderer::DrawShadowMap(const Light& sun, const Camera& camera, float asp
         ShadowBox box = ShadowBox::Fit(ct.position(), ct.rotation(), camera.fieldOfView, aspect, ends[c], ends[c + 1],
                                        -sunToward_, kShadowMapSize, floorY, ceilingY);
         // Widening the box toward the sun for every caster that can reach its stretch of the
-        // view comes first; those that can are kept in opaque_ for the draw.
+        // view comes first; those that can are kept in opaque_ for the draw. A stretch with
+        // nothing to receive a shadow gets none.
         opaque_.clear();
-        for (const Item& item : items_)
-            if (!box.receivesNothing && item.renderer->castShadows && !item.material->transparent &&
-                box.TakeCaster(item.center, item.extents))
-                opaque_.push_back(&item);
+        if (!box.receivesNothing)
+            for (const Item& item : items_)
+                if (item.renderer->castShadows && !item.material->transparent && box.TakeCaster(item.center, item.extents))
+                    opaque_.push_back(&item);
         Cascade& cascade = cascades_[c];
         cascade.lightViewProj = box.ViewProjection();
         const float texel = box.texelSize(kShadowMapSize);
