@@ -134,7 +134,10 @@ void BuildGameScene(Engine::Scene& scene) {
     tilt.player = player;
     tilt.vehicleCamera = chase;
     InputStateShadow& shadow = controls.AddComponent<InputStateShadow>();
-    controls.AddComponent<DeviceControls>().controls = tilt;
+    DeviceControls& keys = controls.AddComponent<DeviceControls>();
+    keys.controls = tilt;
+    keys.hud = ui;
+    ui.controller = tilt;
     shadow.controller = carController;
     shadow.gas = gasButton.AddComponent<Engine::DropShadow>();
     shadow.brake = brakeButton.AddComponent<Engine::DropShadow>();

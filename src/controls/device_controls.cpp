@@ -27,7 +27,18 @@ void DeviceControls::OnFrame() {
     const Engine::Input& in = runtime().input();
 
     pauseRequested_ = AnyKeyDown(in, {Key::Escape, Key::P}, {GamepadButton::Start});
-    if (pauseRequested_ && onPause) onPause();
+    if (pauseRequested_) {
+        if (onPause) onPause();
+        // The HUD's own pause is what the game time tells: 0 while it holds.
+        if (MainGameUI* ui = hud.get()) {
+            if (runtime().time().timeScale == 0) {
+                ui->OnResumeButtonClicked();
+                ui->OnExitFromPause();
+            } else {
+                ui->OnPauseButtonClicked();
+            }
+        }
+    }
 
     gasTrigger_ = TriggerHeld(gasTrigger_, in.GetGamepadAxis(GamepadAxis::RightTrigger), triggerPressThreshold,
                               triggerReleaseThreshold);

@@ -1,7 +1,8 @@
 // The keyboard and game-controller path to every control of the game, through the same
 // components the touch screen uses: gas and brake keys press and release the pedal buttons of
 // the tilt controls, keys stand in for the up, down and left swipes and for the reset button, and
-// pause keys raise a pause request. Steering needs nothing here: the device input turns the
+// pause keys pause the game through the HUD's pause button, and a second press leaves the pause
+// as the pause menu's resume does. Steering needs nothing here: the device input turns the
 // steering keys and the stick into a tilt reading.
 //
 //   gas     Up, W, right trigger        shift up    E, gamepad Y, right shoulder
@@ -15,17 +16,19 @@
 #include "controls/car_tilt_controller.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/object.h"
+#include "ui/main_game_ui.h"
 
 namespace Kestrel {
 
 class DeviceControls : public Engine::Component {
 public:
     Engine::Ref<CarTiltController> controls;
+    Engine::Ref<MainGameUI> hud;  // the pause keys' target; none: they only raise the request
     // Share of full trigger travel that presses a pedal: half-way, so a resting finger never does.
     float triggerPressThreshold = 0.5f;
     // Lower than the press point, so a trigger held near it does not chatter.
     float triggerReleaseThreshold = 0.3f;
-    // Called when a pause key goes down (the pause menu's to answer; the game has none yet).
+    // Also called when a pause key goes down.
     std::function<void()> onPause;
 
     // A pause key went down this frame (set in this component's frame hook).

@@ -1,5 +1,7 @@
 #include "ui/main_game_ui.h"
 
+#include "platform/runtime/runtime.h"
+
 namespace Kestrel {
 
 Engine::Sequence MainGameUI::StartCountDown() {
@@ -16,6 +18,20 @@ Engine::Sequence MainGameUI::StartCountDown() {
 }
 
 void MainGameUI::OnTimeExtended() { ++timeExtensions_; }
+
+void MainGameUI::OnPauseButtonClicked() {
+    if (!canPause) return;
+    runtime().time().timeScale = 0;
+    if (CarTiltController* c = controller.get()) c->set_enabled(false);
+}
+
+// The driving widgets come back here once the HUD has them; time waits for OnExitFromPause.
+void MainGameUI::OnResumeButtonClicked() {}
+
+void MainGameUI::OnExitFromPause() {
+    runtime().time().timeScale = 1;
+    if (CarTiltController* c = controller.get()) c->set_enabled(true);
+}
 
 void MainGameUI::OnFinish() {
     canPause = false;

@@ -1,18 +1,28 @@
-// The in-game HUD: the count-down before a drive, the arcade time extensions and the finish. The
-// widgets come with the renderer; the sequences and their timing are here already, since the
-// session waits on them.
+// The in-game HUD: the count-down before a drive, the arcade time extensions, the finish and the
+// pause. Its widgets come later; the sequences and their timing are here already, since the
+// session waits on them, and so is the pause, which freezes the game for the pause keys.
 #pragma once
 
 #include <string>
 
+#include "controls/car_tilt_controller.h"
 #include "platform/runtime/component.h"
+#include "platform/runtime/object.h"
 
 namespace Kestrel {
 
 class MainGameUI : public Engine::Component {
 public:
+    Engine::Ref<CarTiltController> controller;  // the player's controls: off while paused
     // Whether the pause button acts: false until the count-down ends, false again from the finish.
     bool canPause = false;
+
+    // Unless canPause, nothing; otherwise the game time stops and the controls go off.
+    void OnPauseButtonClicked();
+    // Leaves the pause menu; the game stays frozen until OnExitFromPause.
+    void OnResumeButtonClicked();
+    // Game time runs again and the controls come back.
+    void OnExitFromPause();
 
     // "3", "2" and "1" a second each, then "GO!" for half a second; then pausing is allowed.
     Engine::Sequence StartCountDown();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls_scene.h"
+#include "ui/main_game_ui.h"
 
 namespace Kestrel {
 namespace {
@@ -180,6 +181,37 @@ TEST(DeviceControls, PauseKeysRaiseOneRequestPerPressEvenWhileTheControlsAreOff)
     s.Key(Key::P, true);
     s.Button(GamepadButton::Start, true);
     EXPECT_EQ(s.pauses, 3);
+}
+
+TEST(DeviceControls, PauseKeysFreezeTheGameThroughTheHudAndASecondPressResumes) {
+    DeviceScene s;
+    MainGameUI* hud = nullptr;
+    s.runtime->Build([&] {
+        hud = &s.runtime->CreateObject("HUD").AddComponent<MainGameUI>();
+        hud->controller = s.tilt;
+    });
+    s.keys->hud = hud;
+    s.tilt->set_enabled(true);
+    Engine::Time& time = s.runtime->time();
+
+    s.Key(Key::Escape, true);  // the count-down: pausing is not allowed yet
+    s.Key(Key::Escape, false);
+    EXPECT_EQ(time.timeScale, 1);
+    EXPECT_TRUE(s.tilt->enabled());
+
+    hud->canPause = true;
+    s.Button(GamepadButton::Start, true);
+    EXPECT_EQ(time.timeScale, 0);
+    EXPECT_FALSE(s.tilt->enabled());
+    s.controller.set_gasRateTarget(kMark);
+    s.Key(Key::Up, true);
+    EXPECT_EQ(s.controller.gasRateTarget(), kMark) << "the pedals are dead while paused";
+    s.Button(GamepadButton::Start, false);
+
+    s.Key(Key::P, true);
+    EXPECT_EQ(time.timeScale, 1);
+    EXPECT_TRUE(s.tilt->enabled());
+    EXPECT_EQ(s.controller.gasRateTarget(), 1.0f) << "the gas held through the pause drives on";
 }
 
 }  // namespace
