@@ -7,6 +7,7 @@
 #include "presentation/environment_switcher.h"
 #include "presentation/random_skybox.h"
 #include "presentation/scenery_anchor.h"
+#include "presentation/sky_fog.h"
 #include "presentation/skybox_rotation.h"
 
 namespace Kestrel::Content {
@@ -32,6 +33,7 @@ void AddSky(Engine::GameObject& camera, bool useLastSkybox) {
     pick.skyboxies = SkyMaterials();
     pick.useLastSkybox = useLastSkybox;
     camera.AddComponent<SkyboxRotation>();
+    camera.AddComponent<SkyFog>();
 }
 
 void AddScenery(Engine::Scene& scene, Engine::GameObject& follow) {

@@ -9,7 +9,7 @@ namespace Kestrel::Content {
 
 Engine::GameObject& AddSun(Engine::Scene& scene);
 // A Skybox with a random pick of the skies (the title's pick carries into the game when
-// `useLastSkybox`) slowly turning.
+// `useLastSkybox`) slowly turning, and the camera's scene's fog tinted to match it.
 void AddSky(Engine::GameObject& camera, bool useLastSkybox);
 // The scenery groups, kept under `follow` in plan, one of them shown (none with hideEnv).
 void AddScenery(Engine::Scene& scene, Engine::GameObject& follow);

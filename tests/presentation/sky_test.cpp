@@ -9,6 +9,7 @@
 #include "platform/render/skybox.h"
 #include "platform/runtime/runtime.h"
 #include "presentation/random_skybox.h"
+#include "presentation/sky_fog.h"
 #include "presentation/skybox_rotation.h"
 
 namespace Kestrel {
@@ -157,6 +158,31 @@ TEST_F(RandomSkyboxTest, AtTheDefaultSpeedTheSkyTurnsHalfADegreeASecond) {
     sky.material->SetFloat("_Rotation", 10);
     rt.RunFrames(600, 1.0f / 60.0f);
     EXPECT_NEAR(sky.material->GetFloat("_Rotation"), 15.0f, 1e-3f);
+}
+
+TEST_F(RandomSkyboxTest, TheFogTakesThePickedSkysFogColourAndKeepsItsOwnWithoutOne) {
+    const Engine::Color grey{0.5f, 0.5f, 0.5f, 1}, warm{0.8f, 0.6f, 0.5f, 1};
+    for (bool withFogColour : {true, false}) {
+        SCOPED_TRACE(withFogColour);
+        Engine::Scene* scene = rt.activeScene();
+        ASSERT_NE(scene, nullptr);
+        scene->renderSettings.fogColor = grey;
+        scene->renderSettings.fog = false;
+        std::vector<Sky> skies = Skies(1);
+        if (withFogColour) skies[0]->SetColor("_FogColor", warm);
+        rt.Build([&] {
+            Engine::GameObject& o = rt.CreateObject("Camera");
+            o.AddComponent<Engine::Skybox>();
+            o.AddComponent<RandomSkybox>().skyboxies = skies;
+            o.AddComponent<SkyFog>();
+        });
+        rt.Frame(0.0f);
+        const Engine::Color fog = scene->renderSettings.fogColor, want = withFogColour ? warm : grey;
+        EXPECT_EQ(fog.r, want.r);
+        EXPECT_EQ(fog.g, want.g);
+        EXPECT_EQ(fog.b, want.b);
+        EXPECT_FALSE(scene->renderSettings.fog) << "switching fog on is the options' business";
+    }
 }
 
 }  // namespace

@@ -111,11 +111,15 @@ const std::vector<std::shared_ptr<Engine::Material>>& SkyMaterials() {
             const char* name;
             Color top, horizon, ground;
             Color cloud;  // alpha: cover
+            Color fog;    // the haze toward its horizon (SkyFog gives it to the scene)
         };
         const Sky table[] = {
-            {"SkyClear", {0.20f, 0.42f, 0.80f, 1}, {0.70f, 0.82f, 0.94f, 1}, {0.40f, 0.42f, 0.44f, 1}, {1.0f, 1.0f, 1.0f, 0.30f}},
-            {"SkyEvening", {0.16f, 0.18f, 0.42f, 1}, {0.98f, 0.56f, 0.30f, 1}, {0.25f, 0.20f, 0.22f, 1}, {0.95f, 0.62f, 0.55f, 0.40f}},
-            {"SkyOvercast", {0.55f, 0.58f, 0.62f, 1}, {0.78f, 0.79f, 0.80f, 1}, {0.45f, 0.46f, 0.47f, 1}, {0.86f, 0.87f, 0.89f, 0.75f}},
+            {"SkyClear", {0.20f, 0.42f, 0.80f, 1}, {0.70f, 0.82f, 0.94f, 1}, {0.40f, 0.42f, 0.44f, 1},
+             {1.0f, 1.0f, 1.0f, 0.30f}, {0.72f, 0.80f, 0.90f, 1}},
+            {"SkyEvening", {0.16f, 0.18f, 0.42f, 1}, {0.98f, 0.56f, 0.30f, 1}, {0.25f, 0.20f, 0.22f, 1},
+             {0.95f, 0.62f, 0.55f, 0.40f}, {0.82f, 0.62f, 0.52f, 1}},
+            {"SkyOvercast", {0.55f, 0.58f, 0.62f, 1}, {0.78f, 0.79f, 0.80f, 1}, {0.45f, 0.46f, 0.47f, 1},
+             {0.86f, 0.87f, 0.89f, 0.75f}, {0.76f, 0.77f, 0.79f, 1}},
         };
         std::vector<std::shared_ptr<Engine::Material>> out;
         for (const Sky& s : table) {
@@ -124,6 +128,7 @@ const std::vector<std::shared_ptr<Engine::Material>>& SkyMaterials() {
             m->SetColor("_HorizonColor", s.horizon);
             m->SetColor("_GroundColor", s.ground);
             m->SetColor("_CloudColor", s.cloud);
+            m->SetColor("_FogColor", s.fog);
             m->SetFloat("_Rotation", 0);
             // No disc: the sky turns and the sun light does not, so a drawn sun would drift away
             // from where the shadows say it is. The turning clouds show the rotation instead.
