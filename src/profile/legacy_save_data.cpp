@@ -56,17 +56,8 @@ Engine::DateTime DateTimeMember(const ClassObject& record) {
 
 Options ReadOptions(const ClassObject& o) {
     Options options;
-    options.enableAntiAliasing = Get<bool>(o, "enableAntiAliasing");
-    options.enableShadows = Get<bool>(o, "enableShadows");
-    options.enableBGM = Get<bool>(o, "enableBGM");
-    options.enableSE = Get<bool>(o, "enableSE");
-    options.sendToLeaderboards = Get<bool>(o, "sendToLeaderboards");
-    options.enableAT = Get<bool>(o, "enableAT");
-    options.useMph = Get<bool>(o, "useMph");
-    options.subjectiveCamera = Get<bool>(o, "subjectiveCamera");
-    options.hideEnv = Get<bool>(o, "hideEnv");
-    options.swap = Get<bool>(o, "swap");
-    options.fog = Get<bool>(o, "fog");
+    // Earlier versions stored the same options under the same names.
+    for (const Options::Field& f : Options::Fields()) options.*f.member = Get<bool>(o, f.key);
     return options;
 }
 
