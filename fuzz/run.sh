@@ -7,7 +7,7 @@ set -euo pipefail
 seconds="${1:-3}"
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$here/build"
-fixtures="${KESTREL_FIXTURES_DIR:-$here/../../shared/fixtures}"
+fixtures="$here/../tests/fixtures"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 if [[ ! -f "$build/build.ninja" ]]; then
@@ -15,8 +15,8 @@ if [[ ! -f "$build/build.ninja" ]]; then
 fi
 cmake --build "$build" --parallel "$jobs" >/dev/null
 
-# Seeds made at run time from the shared fixtures, so no copies of them live in the repository:
-# the legacy payloads as they are, and sealed in the container for the raw-file decoder.
+# Seeds made at run time from the test fixtures: the legacy payloads as they are, and sealed in
+# the container for the raw-file decoder (its keys are the build's, so the sealed copies are not kept).
 seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds"/{fuzz_nrbf,fuzz_profile_payload,fuzz_profile_decode}
