@@ -75,11 +75,11 @@ std::shared_ptr<UiTexture> Backdrop() {
     return UiTexture::FromRgba(w, h, std::move(px));
 }
 
-Demo BuildDemo(Runtime& rt) {
+// `backdrop`: a picture under everything for the screenshots (the game draws its 3D frame there).
+Demo BuildDemo(Runtime& rt, bool backdrop) {
     Demo d;
     GameObject& root = Ui::CreateCanvas(rt, "Canvas");
-    Image& sky = Ui::AddImage(root, "backdrop", ImageShape::Rect, {1, 1, 1, 1}, Anchor::Stretch, {}, {});
-    sky.texture = Backdrop();
+    if (backdrop) Ui::AddImage(root, "backdrop", ImageShape::Rect, {1, 1, 1, 1}, Anchor::Stretch, {}, {}).texture = Backdrop();
 
     GameObject& whileGame = Ui::CreateWidget(root, "whileGame", Anchor::Stretch, {}, {});
     // The mode panel, top left.
@@ -90,10 +90,11 @@ Demo BuildDemo(Runtime& rt) {
     d.live.back()->bold = true;
     d.live.push_back(&Ui::AddText(mode.gameObject(), "runDistanceTime", "", 30, Anchor::TopLeft, {20, 100}, {340, 40}));
     // Speed and gear, bottom centre-right.
-    Panel& meter = Ui::AddPanel(whileGame, "meter", Anchor::Bottom, {0, -24}, {420, 130});
+    Panel& meter = Ui::AddPanel(whileGame, "meter", Anchor::Bottom, {0, -24}, {480, 130});
     meter.cornerRadius = 24;
-    d.live.push_back(&Ui::AddText(meter.gameObject(), "speed", "", 72, Anchor::Left, {24, 0}, {300, 100}));
+    d.live.push_back(&Ui::AddText(meter.gameObject(), "speed", "", 72, Anchor::Left, {24, 0}, {320, 100}));
     d.live.back()->bold = true;
+    d.live.back()->wrap = false;
     d.live.push_back(&Ui::AddText(meter.gameObject(), "gear", "", 72, Anchor::Right, {-24, 0}, {70, 100}));
     d.live.back()->bold = true;
     d.live.back()->alignment = HorizontalAlign::Center;
@@ -114,28 +115,28 @@ Demo BuildDemo(Runtime& rt) {
     reset.cornerRadius = 55;
     Ui::AddImage(reset.gameObject(), "arrow", ImageShape::Arrow, {1, 1, 1, 1}, Anchor::Center, {}, {44, 54});
     // The count-down figure with its pop.
-    Text& count = Ui::AddText(root, "count", "3", 200, Anchor::Center, {0, -40}, {400, 260});
+    Text& count = Ui::AddText(root, "count", "3", 200, Anchor::Center, {-260, -60}, {300, 260});
     count.bold = true;
     count.alignment = HorizontalAlign::Center;
     count.gameObject().AddComponent<WidgetAnimation>();
     d.live.push_back(&count);
 
     // A menu-like panel on the right: toggle, slider, buttons and a long rich text.
-    Panel& page = Ui::AddPanel(root, "optionsUI", Anchor::Right, {-24, 0}, {460, 560});
+    Panel& page = Ui::AddPanel(root, "optionsUI", Anchor::TopRight, {-24, 24}, {600, 440});
     page.cornerRadius = 22;
     page.outlineColor = {1, 1, 1, 0.15f};
     page.outlineWidth = 1.5f;
     page.gameObject().AddComponent<BackHandler>();
-    Ui::AddText(page.gameObject(), "HeaderText", "<b>Options</b>", 44, Anchor::Top, {0, 14}, {420, 56}).alignment = HorizontalAlign::Center;
-    Ui::AddToggle(page.gameObject(), "MphToggle", "Miles per hour", Anchor::Top, {0, 80}, {420, 70}).set_isOn(true);
-    Slider& red = Ui::AddSlider(page.gameObject(), "redSlider", Anchor::Top, {0, 160}, {420, 50});
+    Ui::AddText(page.gameObject(), "HeaderText", "<b>Options</b>", 44, Anchor::Top, {0, 14}, {560, 56}).alignment = HorizontalAlign::Center;
+    Ui::AddToggle(page.gameObject(), "MphToggle", "Miles per hour", Anchor::Top, {0, 80}, {560, 70}).set_isOn(true);
+    Slider& red = Ui::AddSlider(page.gameObject(), "redSlider", Anchor::Top, {0, 160}, {560, 50});
     red.set_value(0.6f);
-    ScrollView& sv = Ui::AddScrollView(page.gameObject(), "readme", Anchor::Top, {0, 220}, {420, 240});
+    ScrollView& sv = Ui::AddScrollView(page.gameObject(), "readme", Anchor::Top, {0, 220}, {560, 130});
     Text& body = Ui::AddText(sv.content->gameObject(), "tutorialText", kReadme, 24, Anchor::Center, {}, {0, 0});
     body.autoHeight = true;
-    Ui::AddButton(page.gameObject(), "backButton", "Back", Anchor::Bottom, {-110, -16}, {200, 64});
-    Ui::AddButton(page.gameObject(), "retryButton", "Retry", Anchor::Bottom, {110, -16}, {200, 64}).interactable = false;
-    for (int i = 0; i < 6; ++i) d.live.push_back(&Ui::AddText(root, "stat" + std::to_string(i), "", 18, Anchor::TopRight, {-24, 24.0f + i * 24}, {260, 24}));
+    Ui::AddButton(page.gameObject(), "backButton", "Back", Anchor::Bottom, {-140, -16}, {260, 64});
+    Ui::AddButton(page.gameObject(), "retryButton", "Retry", Anchor::Bottom, {140, -16}, {260, 64}).interactable = false;
+    for (int i = 0; i < 6; ++i) d.live.push_back(&Ui::AddText(root, "stat" + std::to_string(i), "", 18, Anchor::Top, {-70, 24.0f + i * 24}, {260, 24}));
     for (Text* t : d.live) t->gameObject().transform();  // all built
     return d;
 }
@@ -167,10 +168,10 @@ int Shots(const std::string& dir) {
     EglContext context;
     Runtime rt;
     UiLayer& ui = UiLayer::Of(rt);
-    Demo d = BuildDemo(rt);
+    Demo d = BuildDemo(rt, true);
     Tick(d, 2000);
     ui.SetFocus(ui.FindWidget("optionsUI/backButton")->GetComponent<Button>());
-    ui.Navigate(NavDirection::Left);  // shows the ring, stays on the leftmost button
+    ui.Navigate(NavDirection::Down);  // nothing below: the focus stays and its ring shows
     rt.RunFrames(30);
     GLUiPass pass;
     GLRenderTarget target;
@@ -211,7 +212,7 @@ int main(int argc, char** argv) {
     Runtime rt;
     UiLayer& ui = UiLayer::Of(rt);
     ui.SetScreen(1280, 720);
-    Demo d = BuildDemo(rt);
+    Demo d = BuildDemo(rt, false);
     rt.RunFrames(2);
     std::unique_ptr<EglContext> context;
     std::unique_ptr<GLUiPass> pass;
@@ -241,6 +242,7 @@ int main(int argc, char** argv) {
         if (gl) {
             target.Begin(1280, 720, 0);
             glClear(GL_COLOR_BUFFER_BIT);
+            glFinish();  // the frame under the interface is not the pass's cost
             const auto g0 = Clock::now();
             pass->Draw(data);
             glFinish();

@@ -74,6 +74,12 @@ Slider& AddSlider(GameObject& parent, std::string name, Anchor anchor, Vec2 posi
     return CreateWidget(parent, std::move(name), anchor, position, size).AddComponent<Slider>();
 }
 
+InputField& AddInputField(GameObject& parent, std::string name, std::string placeholder, Anchor anchor, Vec2 position, Vec2 size) {
+    InputField& f = CreateWidget(parent, std::move(name), anchor, position, size).AddComponent<InputField>();
+    f.placeholder = std::move(placeholder);
+    return f;
+}
+
 ScrollView& AddScrollView(GameObject& parent, std::string name, Anchor anchor, Vec2 position, Vec2 size) {
     GameObject& go = CreateWidget(parent, std::move(name), anchor, position, size);
     ScrollView& sv = go.AddComponent<ScrollView>();

@@ -15,6 +15,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/rect_transform.h"
@@ -36,6 +37,7 @@ Image& AddImage(GameObject& parent, std::string name, ImageShape shape, Color co
 Button& AddButton(GameObject& parent, std::string name, std::string label, Anchor anchor, Vec2 position, Vec2 size);
 Toggle& AddToggle(GameObject& parent, std::string name, std::string label, Anchor anchor, Vec2 position, Vec2 size);
 Slider& AddSlider(GameObject& parent, std::string name, Anchor anchor, Vec2 position, Vec2 size);
+InputField& AddInputField(GameObject& parent, std::string name, std::string placeholder, Anchor anchor, Vec2 position, Vec2 size);
 // A scroll view with a child "content" that fills its width and is a vertical layout group
 // fitting its children's height.
 ScrollView& AddScrollView(GameObject& parent, std::string name, Anchor anchor, Vec2 position, Vec2 size);

@@ -10,6 +10,7 @@
 #include "platform/runtime/scene.h"
 #include "platform/ui/back_handler.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_view.h"
@@ -39,6 +40,8 @@ void UiLayer::TextInput(std::string text) {
     e.text = std::move(text);
     queue_.push_back(e);
 }
+
+void UiLayer::EraseText() { queue_.push_back({Event::Type::Erase}); }
 
 void UiLayer::ProcessInput() {
     EnsureLayout();
@@ -76,7 +79,11 @@ void UiLayer::Handle(const Event& e) {
         case Event::Type::Submit: HandleSubmit(); break;
         case Event::Type::Back: HandleBack(); break;
         case Event::Type::Text:
-            if (onTextInput) onTextInput(e.text);
+            if (auto* field = dynamic_cast<InputField*>(focus_.get()); field && field->IsInteractable()) field->Append(e.text);
+            else if (onTextInput) onTextInput(e.text);
+            break;
+        case Event::Type::Erase:
+            if (auto* field = dynamic_cast<InputField*>(focus_.get()); field && field->IsInteractable()) field->EraseLast();
             break;
     }
 }
@@ -417,6 +424,9 @@ nlohmann::json UiLayer::Dump() {
         if (text) {
             w["text"] = text->plainText();
             w["rich"] = text->text();
+        } else if (auto* field = dynamic_cast<const InputField*>(n.named)) {
+            w["text"] = field->text();
+            w["rich"] = field->text();
         }
         if (!w.contains("text")) w["text"] = "";
         const UiRect& r = n.rt->pixelRect();

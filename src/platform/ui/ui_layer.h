@@ -62,7 +62,7 @@ public:
     // Pixels a press moves before a drag that began on a button becomes a scroll.
     float dragThreshold = 10;
     FocusStyle focusStyle;
-    // Typed text goes here (the focused widget's owner reads it); none: dropped.
+    // Typed text goes to the focused input field; with none focused, here (none: dropped).
     std::function<void(const std::string&)> onTextInput;
 
     // The layer of a runtime, made on first use.
@@ -88,6 +88,7 @@ public:
     void Submit();
     void Back();
     void TextInput(std::string text);
+    void EraseText();  // Backspace: the focused input field loses its last letter
     // Handles what is queued now, as BeginFrame does.
     void ProcessInput();
     bool inputPending() const { return !queue_.empty(); }
@@ -160,7 +161,7 @@ private:
         bool dragging = false;  // moved past the drag threshold
     };
     struct Event {
-        enum class Type { Down, Move, Up, Cancel, Scroll, Navigate, Submit, Back, Text } type = Type::Move;
+        enum class Type { Down, Move, Up, Cancel, Scroll, Navigate, Submit, Back, Text, Erase } type = Type::Move;
         int pointer = 0;
         Vec2 position;
         float amount = 0;

@@ -43,8 +43,9 @@ void UiPainter::Begin(int width, int height, const std::shared_ptr<UiTexture>& a
     clips_.assign(1, UiRect{0, 0, static_cast<float>(width), static_cast<float>(height)});
     shadow_ = false;
     shared_->ClipRectFullscreen = ImVec4(0, 0, static_cast<float>(width), static_cast<float>(height));
-    // The white block's centre texel, in the atlas's present size.
-    shared_->TexUvWhitePixel = ImVec2(GlyphAtlas::kWhiteTexel / atlas->width(), GlyphAtlas::kWhiteTexel / atlas->height());
+    // Atlas coordinates stay in texels while painting (painting may add glyphs and grow the
+    // atlas); End() turns them into fractions of the atlas's final size.
+    shared_->TexUvWhitePixel = ImVec2(GlyphAtlas::kWhiteTexel, GlyphAtlas::kWhiteTexel);
     list_->_ResetForNewFrame();
     list_->_FringeScale = 1.0f;
     list_->PushClipRect(ImVec2(0, 0), ImVec2(static_cast<float>(width), static_cast<float>(height)));
@@ -77,6 +78,18 @@ void UiPainter::End(UiDrawData& out) {
             out.commands.push_back({tex, clip, offset, cmd.ElemCount});
     }
     out.textures = textures_;
+    const float iw = 1.0f / atlas_->width(), ih = 1.0f / atlas_->height();
+    std::vector<bool> done(out.vertices.size(), false);
+    for (const UiDrawCommand& c : out.commands) {
+        if (out.textures[c.texture] != atlas_) continue;
+        for (std::uint32_t i = c.indexOffset; i < c.indexOffset + c.indexCount; ++i) {
+            const std::uint32_t v = out.indices[i];
+            if (done[v]) continue;
+            done[v] = true;
+            out.vertices[v].u *= iw;
+            out.vertices[v].v *= ih;
+        }
+    }
 }
 
 Vec2 UiPainter::Apply(Vec2 p) const {
@@ -193,12 +206,12 @@ void UiPainter::Text(const TextLayout& layout, Vec2 origin, Color color) {
     const float s = scale();
     Vec2 o = Apply(origin);
     if (std::fabs(s - 1) < 1e-4f) o = {std::round(o.x), std::round(o.y)};  // glyphs on whole pixels
-    const float iw = 1.0f / atlas_->width(), ih = 1.0f / atlas_->height();
     const auto n = static_cast<int>(layout.glyphs.size());
     list_->PrimReserve(n * 6, n * 4);
     for (const LaidGlyph& g : layout.glyphs) {
         const ImVec2 a(o.x + g.x * s, o.y + g.y * s), b(o.x + (g.x + g.w) * s, o.y + (g.y + g.h) * s);
-        const ImVec2 ua(g.atlasX * iw, g.atlasY * ih), ub((g.atlasX + g.w) * iw, (g.atlasY + g.h) * ih);
+        const ImVec2 ua(static_cast<float>(g.atlasX), static_cast<float>(g.atlasY));
+        const ImVec2 ub(static_cast<float>(g.atlasX + g.w), static_cast<float>(g.atlasY + g.h));
         Color c = color;
         if (g.hasColor) c = {g.color.r, g.color.g, g.color.b, g.color.a * color.a};
         list_->PrimRectUV(a, b, ua, ub, Col(c));

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/ui/back_handler.h"
 #include "ui_fixture.h"
 
@@ -116,6 +118,31 @@ TEST_F(FocusTest, UpAndDownScrollAFocusedScrollViewAndFocusInsideOneScrollsItInt
     EXPECT_FLOAT_EQ(list.scrollPosition(), list.maxScroll());
     const UiRect row = *ui.WidgetRect("list/content/row7"), view = *ui.WidgetRect("list");
     EXPECT_LE(row.bottom(), view.bottom() + 0.5f);
+}
+
+TEST_F(FocusTest, TypedTextGoesIntoTheFocusedFieldAndSubmitReportsIt) {
+    InputField& name = Ui::AddInputField(canvasObject, "playerName", "Your name", Anchor::Top, {0, 600}, {500, 70});
+    name.maxLength = 5;
+    std::string submitted, elsewhere;
+    name.onSubmit.AddListener([&](const std::string& t) { submitted = t; });
+    ui.onTextInput = [&](const std::string& t) { elsewhere += t; };
+    Frames();
+    ui.TextInput("lost");
+    Frames();
+    EXPECT_EQ(elsewhere, "lost") << "no field has the focus";
+    Click(CenterOf("playerName"));
+    ui.TextInput("Zoë");
+    ui.TextInput("\x01 Ann");  // control characters are dropped; past five letters nothing goes in
+    ui.EraseText();
+    ui.Submit();
+    Frames();
+    EXPECT_EQ(name.text(), "Zoë ");
+    EXPECT_EQ(submitted, "Zoë ");
+    EXPECT_EQ(ui.Dump()["widgets"].back()["text"], "Zoë ");
+    name.interactable = false;
+    ui.TextInput("x");
+    Frames();
+    EXPECT_EQ(name.text(), "Zoë ");
 }
 
 }  // namespace
