@@ -4,8 +4,9 @@
 // layout, geometry: ProcessInput, UpdateLayout, BuildDrawData) and the milliseconds of the GL pass
 // (upload, draw and glFinish) over a 1280x720 frame on an offscreen EGL context.
 //
-//   ui_bench [--frames N] [--no-gl] [--shot DIR]
+//   ui_bench [--frames N] [--no-gl] [--hud-only] [--shot DIR]
 //
+// --hud-only leaves out the menu-like page (what a drive shows).
 // --shot DIR writes the demo canvas at 1280x720, 1920x1080, 800x600, 2560x1440 (HiDPI, two
 // pixels per point) and portrait 720x1280 as DIR/ui-WxH.png, and exits.
 #include <epoxy/gl.h>
@@ -76,7 +77,8 @@ std::shared_ptr<UiTexture> Backdrop() {
 }
 
 // `backdrop`: a picture under everything for the screenshots (the game draws its 3D frame there).
-Demo BuildDemo(Runtime& rt, bool backdrop) {
+// `withPage`: the menu-like page on the right as well (a drive shows only the HUD).
+Demo BuildDemo(Runtime& rt, bool backdrop, bool withPage = true) {
     Demo d;
     GameObject& root = Ui::CreateCanvas(rt, "Canvas");
     if (backdrop) Ui::AddImage(root, "backdrop", ImageShape::Rect, {1, 1, 1, 1}, Anchor::Stretch, {}, {}).texture = Backdrop();
@@ -121,6 +123,8 @@ Demo BuildDemo(Runtime& rt, bool backdrop) {
     count.gameObject().AddComponent<WidgetAnimation>();
     d.live.push_back(&count);
 
+    for (int i = 0; i < 6; ++i) d.live.push_back(&Ui::AddText(root, "stat" + std::to_string(i), "", 18, Anchor::Top, {-70, 24.0f + i * 24}, {260, 24}));
+    if (!withPage) return d;
     // A menu-like panel on the right: toggle, slider, buttons and a long rich text.
     Panel& page = Ui::AddPanel(root, "optionsUI", Anchor::TopRight, {-24, 24}, {600, 440});
     page.cornerRadius = 22;
@@ -136,8 +140,6 @@ Demo BuildDemo(Runtime& rt, bool backdrop) {
     body.autoHeight = true;
     Ui::AddButton(page.gameObject(), "backButton", "Back", Anchor::Bottom, {-140, -16}, {260, 64});
     Ui::AddButton(page.gameObject(), "retryButton", "Retry", Anchor::Bottom, {140, -16}, {260, 64}).interactable = false;
-    for (int i = 0; i < 6; ++i) d.live.push_back(&Ui::AddText(root, "stat" + std::to_string(i), "", 18, Anchor::Top, {-70, 24.0f + i * 24}, {260, 24}));
-    for (Text* t : d.live) t->gameObject().transform();  // all built
     return d;
 }
 
@@ -198,21 +200,22 @@ int Shots(const std::string& dir) {
 
 int main(int argc, char** argv) {
     int frames = 3000;
-    bool gl = true;
+    bool gl = true, page = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
         else if (a == "--no-gl") gl = false;
+        else if (a == "--hud-only") page = false;
         else if (a == "--shot" && i + 1 < argc) return Shots(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: ui_bench [--frames N] [--no-gl] [--shot DIR]\n");
+            std::fprintf(stderr, "usage: ui_bench [--frames N] [--no-gl] [--hud-only] [--shot DIR]\n");
             return 2;
         }
     }
     Runtime rt;
     UiLayer& ui = UiLayer::Of(rt);
     ui.SetScreen(1280, 720);
-    Demo d = BuildDemo(rt, false);
+    Demo d = BuildDemo(rt, false, page);
     rt.RunFrames(2);
     std::unique_ptr<EglContext> context;
     std::unique_ptr<GLUiPass> pass;

@@ -3,9 +3,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/drop_shadow.h"
 #include "platform/runtime/game_object.h"
+#include "platform/ui/back_handler.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_layer.h"
+#include "platform/ui/widget_animation.h"
 
 namespace Kestrel::Engine {
 
@@ -63,6 +70,43 @@ std::string RectTransform::Path() const {
         path += (*it)->name;
     }
     return path;
+}
+
+const RectTransform::Parts& RectTransform::parts() {
+    const auto& comps = gameObject().components();
+    bool fresh = parts_.count == comps.size() && parts_.last == (comps.empty() ? nullptr : comps.back().get());
+    for (std::size_t i = 0; fresh && i < comps.size(); ++i) fresh = !comps[i]->IsDestroying();
+    if (fresh) return parts_;
+    Parts p;
+    p.count = comps.size();
+    p.last = comps.empty() ? nullptr : comps.back().get();
+    bool destroying = false;
+    for (const auto& owned : comps) {
+        Component* c = owned.get();
+        if (c->IsDestroying()) {
+            destroying = true;
+            continue;
+        }
+        if (auto* w = dynamic_cast<Widget*>(c)) {
+            p.widgets.push_back(w);
+            if (!p.named || static_cast<int>(w->kind()) > static_cast<int>(p.named->kind())) p.named = w;
+            if (auto* sel = dynamic_cast<Selectable*>(w); sel && (!p.selectable || dynamic_cast<ScrollView*>(p.selectable))) p.selectable = sel;
+            if (auto* sv = dynamic_cast<ScrollView*>(w)) p.scroll = sv;
+            if (auto* pa = dynamic_cast<Panel*>(w)) p.panel = pa;
+            if (auto* t = dynamic_cast<Text*>(w)) p.text = t;
+        } else if (auto* g = dynamic_cast<LayoutGroup*>(c)) {
+            p.group = g;
+        } else if (auto* b = dynamic_cast<BackHandler*>(c)) {
+            p.back = b;
+        } else if (auto* a = dynamic_cast<WidgetAnimation*>(c)) {
+            p.animation = a;
+        } else if (auto* d = dynamic_cast<DropShadow*>(c)) {
+            p.shadow = d;
+        }
+    }
+    if (destroying) p.count = static_cast<std::size_t>(-1);  // sorted out again once it is gone
+    parts_ = std::move(p);
+    return parts_;
 }
 
 // Showing or hiding a widget changes what the pointer can hit: lay out again before the next event.

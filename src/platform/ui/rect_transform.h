@@ -12,12 +12,23 @@
 // (layout_group.h) places its children itself and overrides this.
 #pragma once
 
+#include <vector>
+
 #include "platform/runtime/component.h"
 #include "platform/ui/ui_types.h"
 
 namespace Kestrel::Engine {
 
+class BackHandler;
 class Canvas;
+class DropShadow;
+class LayoutGroup;
+class Panel;
+class ScrollView;
+class Selectable;
+class Text;
+class Widget;
+class WidgetAnimation;
 
 // Common anchor presets: the point of the parent a widget keeps its place relative to.
 enum class Anchor : std::uint8_t {
@@ -63,6 +74,24 @@ protected:
 private:
     friend class UiLayer;
     friend class LayoutGroup;
+    // The interface components of this object, sorted out once and again only when the object's
+    // components change (the layer lays out every frame; this spares it the type tests).
+    struct Parts {
+        std::size_t count = static_cast<std::size_t>(-1);
+        const Component* last = nullptr;
+        std::vector<Widget*> widgets;
+        Widget* named = nullptr;  // the most interactive widget: names the object's kind
+        Selectable* selectable = nullptr;
+        ScrollView* scroll = nullptr;
+        Panel* panel = nullptr;
+        Text* text = nullptr;
+        LayoutGroup* group = nullptr;
+        BackHandler* back = nullptr;
+        WidgetAnimation* animation = nullptr;
+        DropShadow* shadow = nullptr;
+    };
+    const Parts& parts();
+    Parts parts_;
     UiRect rect_, pixelRect_, clipRect_;
     Canvas* canvas_ = nullptr;
     float scale_ = 1;

@@ -128,16 +128,17 @@ void UiLayer::LayOutCanvas(Canvas& canvas) {
 }
 
 float UiLayer::MeasureHeight(GameObject& object, RectTransform& rt, float width, float scale) {
-    if (Text* t = object.GetComponent<Text>(); t && t->autoHeight && t->enabled()) return t->PreferredHeight(fonts_, width, scale);
-    LayoutGroup* g = object.GetComponent<LayoutGroup>();
+    const RectTransform::Parts& parts = rt.parts();
+    if (Text* t = parts.text; t && t->autoHeight && t->enabled()) return t->PreferredHeight(fonts_, width, scale);
+    LayoutGroup* g = parts.group;
     if (!g || !g->fitContent || !g->enabled()) return rt.sizeDelta.y;
     const float inner = std::max(width - g->padding.left - g->padding.right, 0.0f);
     float total = 0, tallest = 0;
     int count = 0;
     for (Transform* child : object.transform().children()) {
         GameObject& go = child->gameObject();
-        RectTransform* c = go.activeSelf() ? go.GetComponent<RectTransform>() : nullptr;
-        if (!c) continue;
+        RectTransform* c = go.activeSelf() && !go.IsDestroying() ? go.GetComponent<RectTransform>() : nullptr;
+        if (!c || !c->enabled()) continue;
         const float cw = g->vertical ? (g->controlChildWidth ? inner : c->sizeDelta.x) : c->sizeDelta.x;
         const float ch = MeasureHeight(go, *c, cw, scale);
         total += ch;
@@ -148,16 +149,17 @@ float UiLayer::MeasureHeight(GameObject& object, RectTransform& rt, float width,
     return g->padding.top + g->padding.bottom + tallest;
 }
 
-void UiLayer::PlaceGroupChildren(GameObject& object, const UiRect& rect, float scale) {
-    LayoutGroup* g = object.GetComponent<LayoutGroup>();
+void UiLayer::PlaceGroupChildren(GameObject& object, RectTransform& rt, float scale) {
+    LayoutGroup* g = rt.parts().group;
+    const UiRect& rect = rt.rect_;
     if (!g || !g->enabled()) return;
     const UiRect inner{rect.x + g->padding.left, rect.y + g->padding.top, std::max(rect.w - g->padding.left - g->padding.right, 0.0f),
                        std::max(rect.h - g->padding.top - g->padding.bottom, 0.0f)};
     float along = g->vertical ? inner.y : inner.x;
     for (Transform* child : object.transform().children()) {
         GameObject& go = child->gameObject();
-        RectTransform* c = go.activeSelf() ? go.GetComponent<RectTransform>() : nullptr;
-        if (!c) continue;
+        RectTransform* c = go.activeSelf() && !go.IsDestroying() ? go.GetComponent<RectTransform>() : nullptr;
+        if (!c || !c->enabled()) continue;
         UiRect r;
         if (g->vertical) {
             r.w = g->controlChildWidth ? inner.w : c->sizeDelta.x;
@@ -179,32 +181,23 @@ void UiLayer::PlaceGroupChildren(GameObject& object, const UiRect& rect, float s
 }
 
 int UiLayer::AddNode(RectTransform& rt, int parentNode, const UiRect& clip) {
+    const RectTransform::Parts& parts = rt.parts();
     Node n;
     n.rt = &rt;
     n.canvas = rt.canvas_;
     n.parent = parentNode;
     n.clip = clip;
     n.scrollAncestor = parentNode < 0 ? -1 : (nodes_[parentNode].scroll ? parentNode : nodes_[parentNode].scrollAncestor);
-    GameObject& go = rt.gameObject();
     n.widgetBegin = static_cast<std::uint32_t>(widgets_.size());
-    for (const auto& c : go.components()) {
-        if (c->IsDestroying()) continue;
-        Component* comp = c.get();
-        if (auto* w = dynamic_cast<Widget*>(comp)) {
-            widgets_.push_back(w);
-            if (!n.named || static_cast<int>(w->kind()) > static_cast<int>(n.named->kind())) n.named = w;
-            if (auto* s = dynamic_cast<Selectable*>(w); s && (!n.selectable || dynamic_cast<ScrollView*>(n.selectable))) n.selectable = s;
-            if (auto* sv = dynamic_cast<ScrollView*>(w)) n.scroll = sv;
-            if (auto* p = dynamic_cast<Panel*>(w)) n.panel = p;
-        } else if (auto* b = dynamic_cast<BackHandler*>(comp)) {
-            n.back = b;
-        } else if (auto* a = dynamic_cast<WidgetAnimation*>(comp)) {
-            n.animation = a;
-        } else if (auto* d = dynamic_cast<DropShadow*>(comp)) {
-            n.shadow = d;
-        }
-    }
-    n.widgetCount = static_cast<std::uint32_t>(widgets_.size()) - n.widgetBegin;
+    widgets_.insert(widgets_.end(), parts.widgets.begin(), parts.widgets.end());
+    n.widgetCount = static_cast<std::uint32_t>(parts.widgets.size());
+    n.named = parts.named;
+    n.selectable = parts.selectable;
+    n.scroll = parts.scroll;
+    n.panel = parts.panel;
+    n.back = parts.back;
+    n.animation = parts.animation;
+    n.shadow = parts.shadow;
     if (n.panel && n.panel->modal && n.panel->isActiveAndEnabled()) modalNode_ = static_cast<int>(nodes_.size());
     nodes_.push_back(n);
     return static_cast<int>(nodes_.size()) - 1;
@@ -243,7 +236,7 @@ void UiLayer::LayOutChildren(GameObject& parent, const UiRect& parentRect, int p
         rt->pixelRect_ = ToPixels(rt->rect_, scale);
         rt->clipRect_ = clip;
         const int node = AddNode(*rt, parentNode, clip);
-        PlaceGroupChildren(go, rt->rect_, scale);
+        PlaceGroupChildren(go, *rt, scale);
         const UiRect childClip = nodes_[node].scroll ? clip.Intersect(rt->pixelRect_) : clip;
         LayOutChildren(go, rt->rect_, node, childClip, scale, canvas);
         nodes_[node].end = static_cast<int>(nodes_.size());

@@ -173,7 +173,7 @@ private:
     void LayOutChildren(GameObject& parent, const UiRect& parentRect, int parentNode, const UiRect& clip, float scale, Canvas& canvas);
     int AddNode(RectTransform& rt, int parentNode, const UiRect& clip);
     float MeasureHeight(GameObject& object, RectTransform& rt, float width, float scale);
-    void PlaceGroupChildren(GameObject& object, const UiRect& rect, float scale);
+    void PlaceGroupChildren(GameObject& object, RectTransform& rt, float scale);
     void EnsureLayout();
 
     void Handle(const Event& e);

@@ -62,34 +62,38 @@ void UiPainter::End(UiDrawData& out) {
     out.Clear();
     out.width = width_;
     out.height = height_;
-    ImDrawList& l = *list_;
-    out.vertices.resize(static_cast<std::size_t>(l.VtxBuffer.Size));
-    if (l.VtxBuffer.Size > 0) std::memcpy(static_cast<void*>(out.vertices.data()), l.VtxBuffer.Data, sizeof(UiVertex) * l.VtxBuffer.Size);
-    out.indices.reserve(static_cast<std::size_t>(l.IdxBuffer.Size));
+    const ImDrawList& l = *list_;
+    const auto* verts = reinterpret_cast<const UiVertex*>(l.VtxBuffer.Data);
+    out.vertices.assign(verts, verts + l.VtxBuffer.Size);
+    out.indices.resize(static_cast<std::size_t>(l.IdxBuffer.Size));
+    std::uint32_t* idx = out.indices.data();
+    std::uint32_t written = 0;
+    const float iw = 1.0f / atlas_->width(), ih = 1.0f / atlas_->height();
+    normalised_.assign(out.vertices.size(), 0);
     for (const ImDrawCmd& cmd : l.CmdBuffer) {
         if (cmd.ElemCount == 0 || cmd.UserCallback) continue;
         const UiRect clip{cmd.ClipRect.x, cmd.ClipRect.y, cmd.ClipRect.z - cmd.ClipRect.x, cmd.ClipRect.w - cmd.ClipRect.y};
         const unsigned tex = TexIndex(cmd.TextureId);
-        const auto offset = static_cast<std::uint32_t>(out.indices.size());
-        for (unsigned i = 0; i < cmd.ElemCount; ++i) out.indices.push_back(l.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)] + cmd.VtxOffset);
+        const bool atlas = textures_[tex] == atlas_;
+        const ImDrawIdx* src = l.IdxBuffer.Data + cmd.IdxOffset;
+        const std::uint32_t offset = written;
+        for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+            const std::uint32_t v = src[i] + cmd.VtxOffset;
+            idx[written++] = v;
+            // Atlas coordinates were texels (see Begin): fractions of its final size now.
+            if (atlas && !normalised_[v]) {
+                normalised_[v] = 1;
+                out.vertices[v].u *= iw;
+                out.vertices[v].v *= ih;
+            }
+        }
         if (!out.commands.empty() && out.commands.back().texture == tex && out.commands.back().clip == clip)
             out.commands.back().indexCount += cmd.ElemCount;
         else
             out.commands.push_back({tex, clip, offset, cmd.ElemCount});
     }
+    out.indices.resize(written);
     out.textures = textures_;
-    const float iw = 1.0f / atlas_->width(), ih = 1.0f / atlas_->height();
-    std::vector<bool> done(out.vertices.size(), false);
-    for (const UiDrawCommand& c : out.commands) {
-        if (out.textures[c.texture] != atlas_) continue;
-        for (std::uint32_t i = c.indexOffset; i < c.indexOffset + c.indexCount; ++i) {
-            const std::uint32_t v = out.indices[i];
-            if (done[v]) continue;
-            done[v] = true;
-            out.vertices[v].u *= iw;
-            out.vertices[v].v *= ih;
-        }
-    }
 }
 
 Vec2 UiPainter::Apply(Vec2 p) const {

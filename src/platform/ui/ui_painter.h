@@ -70,6 +70,7 @@ private:
     std::vector<Affine> transforms_;
     std::vector<float> alphas_;
     std::vector<UiRect> clips_;
+    std::vector<std::uint8_t> normalised_;  // End(): vertices whose atlas coordinates are done
     bool shadow_ = false;
     Color shadowTint_;
     Vec2 shadowOffset_;
