@@ -49,7 +49,8 @@ float Text::PreferredHeight(FontCache& fonts, float width, float scale) {
 }
 
 void Text::Paint(PaintContext& ctx) {
-    const TextLayout& l = Layout(ctx.fonts, ctx.rect.w, ctx.scale);
+    // The width the layout measured with (not the pixel-rounded one), so the cache holds.
+    const TextLayout& l = Layout(ctx.fonts, ctx.units.w * ctx.scale, ctx.scale);
     float y = ctx.rect.y;
     if (verticalAlignment == VerticalAlign::Middle) y += (ctx.rect.h - l.height) * 0.5f;
     else if (verticalAlignment == VerticalAlign::Bottom) y += ctx.rect.h - l.height;

@@ -275,6 +275,14 @@ void UiLayer::ScrollNodeIntoView(int node) {
     if (moved) UpdateLayout();
 }
 
+// Where the focus goes when it is nowhere: the first widget of the topmost canvas that has one.
+static int FirstOfTopCanvas(const std::vector<int>& candidates, const std::function<const Canvas*(int)>& canvasOf) {
+    int first = candidates.front();
+    for (int c : candidates)
+        if (canvasOf(c) != canvasOf(first)) first = c;  // candidates are in drawing order
+    return first;
+}
+
 void UiLayer::MoveFocusTo(int node) {
     if (node < 0) return;
     focus_ = nodes_[node].selectable;
@@ -288,7 +296,7 @@ void UiLayer::HandleNavigate(NavDirection d) {
     Selectable* f = focus_.get();
     const int from = NodeOf(f);
     if (!f || from < 0 || std::find(candidates.begin(), candidates.end(), from) == candidates.end()) {
-        MoveFocusTo(candidates.front());
+        MoveFocusTo(FirstOfTopCanvas(candidates, [this](int n) { return nodes_[n].canvas; }));
         return;
     }
     if (f->OnNavigate(d)) return;
@@ -330,7 +338,8 @@ void UiLayer::HandleSubmit() {
     Selectable* f = focus_.get();
     const std::vector<int> candidates = FocusCandidates();
     if (!f || std::find(candidates.begin(), candidates.end(), NodeOf(f)) == candidates.end()) {
-        if (!candidates.empty()) MoveFocusTo(candidates.front());  // the first press shows where the focus is
+        // The first press shows where the focus is.
+        if (!candidates.empty()) MoveFocusTo(FirstOfTopCanvas(candidates, [this](int n) { return nodes_[n].canvas; }));
         return;
     }
     f->OnSubmit();

@@ -259,7 +259,7 @@ const UiDrawData& UiLayer::BuildDrawData() {
     auto close = [&](const Open& o) {
         Node& n = nodes_[o.node];
         if (o.clipped) p.PopClip();
-        PaintContext ctx{p, *this, fonts_, n.rt->pixelRect(), n.rt->canvasScale(), focused && n.selectable == focused};
+        PaintContext ctx{p, *this, fonts_, n.rt->pixelRect(), n.rt->canvasScale(), n.rt->rect(), focused && n.selectable == focused};
         for (std::uint32_t k = 0; k < n.widgetCount; ++k)
             if (Widget* w = widgets_[n.widgetBegin + k]; w->enabled()) w->PaintOver(ctx);
         if (ctx.focused) {
@@ -290,7 +290,7 @@ const UiDrawData& UiLayer::BuildDrawData() {
             p.PushAlpha(n.animation->alpha());
             o.animated = true;
         }
-        PaintContext ctx{p, *this, fonts_, r, s, focused && n.selectable == focused};
+        PaintContext ctx{p, *this, fonts_, r, s, n.rt->rect(), focused && n.selectable == focused};
         if (n.shadow && n.shadow->enabled()) {
             // The effect's distance is in canvas units, y up (as the effect is authored).
             p.BeginShadow(n.shadow->effectColor, {n.shadow->effectDistance.x * s, -n.shadow->effectDistance.y * s});

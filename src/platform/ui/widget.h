@@ -25,6 +25,7 @@ struct PaintContext {
     FontCache& fonts;
     UiRect rect;         // drawable pixels
     float scale = 1;     // pixels per canvas unit
+    UiRect units;        // the same rectangle in canvas units, as laid out
     bool focused = false;  // has the visible focus (keyboard or pad is in use)
 };
 

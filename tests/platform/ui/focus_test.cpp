@@ -57,6 +57,20 @@ TEST_F(FocusTest, ArrowsMoveToTheNearestWidgetInThatDirectionAndSubmitActivatesI
     EXPECT_EQ(Focused(), "slider");
 }
 
+TEST_F(FocusTest, TheFirstPressFocusesTheTopCanvasAndArrowsStayOnIt) {
+    GameObject& top = Ui::CreateCanvas(rt, "Dialog");
+    top.GetComponent<Canvas>()->sortOrder = 1;
+    Ui::AddButton(top, "yes", "Yes", Anchor::Center, {-150, 0}, {200, 80});
+    Ui::AddButton(top, "no", "No", Anchor::Center, {150, 0}, {200, 80});
+    Frames();
+    Nav(NavDirection::Down);
+    EXPECT_EQ(Focused(), "yes");
+    Nav(NavDirection::Right);
+    EXPECT_EQ(Focused(), "no");
+    Nav(NavDirection::Down);
+    EXPECT_EQ(Focused(), "no") << "the grid of the canvas below is not reached from here";
+}
+
 TEST_F(FocusTest, LeftAndRightMoveAFocusedSliderByItsStep) {
     ui.SetFocus(slider);
     slider->set_value(0.5f);

@@ -91,10 +91,39 @@ TEST_F(FontTest, LinesBreakOnLfCrLfAndLoneCrAndWrapAtSpaces) {
     EXPECT_EQ(Lay("a\rb").lines, 2);
     EXPECT_EQ(Lay("a\n\nb").lines, 3) << "an empty line keeps its height";
     EXPECT_NEAR(Lay("a\n\nb").height, 3 * line, 2);
+    TextStyle spaced;
+    spaced.fontSize = 32;
+    spaced.lineSpacing = 1.5f;
+    EXPECT_NEAR(LayoutText(fonts, ParseRichText("a\nb"), spaced).height, 2.5f * line, 2) << "line spacing parts the lines";
     const TextLayout wrapped = Lay("Move forward farther away with the arcade-style rule", 300);
     EXPECT_GE(wrapped.lines, 3);
     EXPECT_LE(wrapped.width, 300);
     EXPECT_EQ(Lay("Supercalifragilistic", 60).lines > 1, true) << "a word wider than the line breaks between letters";
+}
+
+TEST_F(FontTest, LinesAlignLeftCentreAndRightInTheirWidth) {
+    for (HorizontalAlign a : {HorizontalAlign::Left, HorizontalAlign::Center, HorizontalAlign::Right}) {
+        TextStyle st;
+        st.width = 400;
+        st.align = a;
+        const TextLayout l = LayoutText(fonts, ParseRichText("Menu\nMain Menu"), st);
+        float left[2] = {1e9f, 1e9f}, right[2] = {-1e9f, -1e9f};
+        for (const LaidGlyph& g : l.glyphs) {
+            const int line = g.y > 30 ? 1 : 0;
+            left[line] = std::min(left[line], g.x);
+            right[line] = std::max(right[line], g.x + g.w);
+        }
+        for (int line = 0; line < 2; ++line) {
+            const float slackLeft = left[line], slackRight = 400 - right[line];
+            if (a == HorizontalAlign::Left) {
+                EXPECT_LT(slackLeft, 4) << line;
+            } else if (a == HorizontalAlign::Right) {
+                EXPECT_LT(slackRight, 4) << line;
+            } else {
+                EXPECT_NEAR(slackLeft, slackRight, 4) << line;
+            }
+        }
+    }
 }
 
 TEST_F(FontTest, GlyphsAreRasterisedAtTheSizeAskedIntoTheAtlas) {
