@@ -175,6 +175,7 @@ int Shots(const std::string& dir) {
     ui.SetFocus(ui.FindWidget("optionsUI/backButton")->GetComponent<Button>());
     ui.Navigate(NavDirection::Down);  // nothing below: the focus stays and its ring shows
     rt.RunFrames(30);
+    ui.FindWidget("optionsUI/readme")->GetComponent<ScrollView>()->ScrollBy(100);  // into the body text
     GLUiPass pass;
     GLRenderTarget target;
     const struct { int w, h; float ppp; } sizes[] = {{1280, 720, 1}, {1920, 1080, 1}, {800, 600, 1}, {2560, 1440, 2}, {720, 1280, 1}};

@@ -22,7 +22,7 @@ public:
     Color hoverColor{0.19f, 0.22f, 0.28f, 0.92f};
     Color pressedColor{0.06f, 0.07f, 0.09f, 0.95f};
     Color focusedColor{0.13f, 0.32f, 0.58f, 0.95f};    // the focus blue
-    Color disabledColor{0.12f, 0.14f, 0.18f, 0.40f};
+    Color disabledColor{0.12f, 0.14f, 0.18f, 0.86f};  // drawn at the layer's disabledAlpha
     float cornerRadius = 14;     // canvas units
     Color outlineColor{1, 1, 1, 0.14f};
     float outlineWidth = 1.5f;   // canvas units; 0: none

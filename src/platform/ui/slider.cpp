@@ -61,13 +61,10 @@ void Slider::Paint(PaintContext& ctx) {
     const float cy = ctx.rect.y + ctx.rect.h * 0.5f;
     const float th = std::max(trackHeight * ctx.scale, 2.0f);
     const float knobX = l + (r - l) * normalizedValue();
-    const float alpha = interactable ? 1.0f : 0.45f;
-    p.PushAlpha(alpha);
     p.FillRect({l, cy - th * 0.5f, r - l, th}, trackColor, th * 0.5f);
     p.FillRect({l, cy - th * 0.5f, knobX - l, th}, fillColor, th * 0.5f);
     const float kr = std::min(knobRadius * ctx.scale, ctx.rect.h * 0.5f);
     p.FillCircle({knobX, cy}, kr, ctx.focused || dragging_ ? focusedKnobColor : knobColor);
-    p.PopAlpha();
 }
 
 }  // namespace Kestrel::Engine

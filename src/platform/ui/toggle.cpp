@@ -26,9 +26,7 @@ void Toggle::Paint(PaintContext& ctx) {
     const Color row = LookFor({normalColor, hoverColor, pressedColor, focusedColor, disabledColor}, pressed_, ctx.focused);
     p.FillRect(ctx.rect, row, cornerRadius * ctx.scale);
     const UiRect track = SwitchRect(ctx.rect, ctx.scale);
-    Color t = isOn_ ? onColor : offColor;
-    if (!interactable) t.a *= 0.5f;
-    p.FillRect(track, t, track.h * 0.5f);
+    p.FillRect(track, isOn_ ? onColor : offColor, track.h * 0.5f);
     const float r = track.h * 0.5f - std::max(3 * ctx.scale, 1.5f);
     const float cx = isOn_ ? track.right() - track.h * 0.5f : track.x + track.h * 0.5f;
     p.FillCircle({cx, track.y + track.h * 0.5f}, r, knobColor);

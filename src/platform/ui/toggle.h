@@ -17,7 +17,7 @@ public:
     Color hoverColor{0.19f, 0.22f, 0.28f, 0.92f};
     Color pressedColor{0.06f, 0.07f, 0.09f, 0.95f};
     Color focusedColor{0.13f, 0.32f, 0.58f, 0.95f};
-    Color disabledColor{0.12f, 0.14f, 0.18f, 0.40f};
+    Color disabledColor{0.12f, 0.14f, 0.18f, 0.86f};
     Color onColor{0.16f, 0.62f, 1.0f, 1};
     Color offColor{0.36f, 0.38f, 0.44f, 1};
     Color knobColor{1, 1, 1, 1};

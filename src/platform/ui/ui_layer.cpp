@@ -253,6 +253,7 @@ const UiDrawData& UiLayer::BuildDrawData() {
         int node;
         bool animated;
         bool clipped;
+        bool dimmed;
     };
     std::vector<Open> open;
     Selectable* focused = focusVisible_ ? focus_.get() : nullptr;
@@ -270,6 +271,7 @@ const UiDrawData& UiLayer::BuildDrawData() {
             const UiRect ring{ctx.rect.x - gap - width, ctx.rect.y - gap - width, ctx.rect.w + 2 * (gap + width), ctx.rect.h + 2 * (gap + width)};
             p.StrokeRect(ring, focusStyle.color, radius * s + gap + width, width);
         }
+        if (o.dimmed) p.PopAlpha();
         if (o.animated) {
             p.PopAlpha();
             p.PopTransform();
@@ -283,12 +285,16 @@ const UiDrawData& UiLayer::BuildDrawData() {
         Node& n = nodes_[i];
         const UiRect& r = n.rt->pixelRect();
         const float s = n.rt->canvasScale();
-        Open o{i, false, false};
+        Open o{i, false, false, false};
         if (n.animation && n.animation->isActiveAndEnabled()) {
             const Vec2 pivot{r.x + r.w * n.rt->pivot.x, r.y + r.h * n.rt->pivot.y};
             p.PushTransform(pivot, n.animation->scale());
             p.PushAlpha(n.animation->alpha());
             o.animated = true;
+        }
+        if (n.selectable && !n.selectable->interactable && !n.scroll) {
+            p.PushAlpha(disabledAlpha);
+            o.dimmed = true;
         }
         PaintContext ctx{p, *this, fonts_, r, s, n.rt->rect(), focused && n.selectable == focused};
         if (n.shadow && n.shadow->enabled()) {

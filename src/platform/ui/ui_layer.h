@@ -62,6 +62,8 @@ public:
     // Pixels a press moves before a drag that began on a button becomes a scroll.
     float dragThreshold = 10;
     FocusStyle focusStyle;
+    // A widget that is not interactable is drawn, children and label included, at this opacity.
+    float disabledAlpha = 0.5f;
     // Typed text goes to the focused input field; with none focused, here (none: dropped).
     std::function<void(const std::string&)> onTextInput;
 
