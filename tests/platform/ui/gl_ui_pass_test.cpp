@@ -123,6 +123,26 @@ TEST_F(GLUiPassTest, TheDropShadowIsBehindTheGraphicAndOffsetDownAndRight) {
     EXPECT_EQ(At(cx + 45, cy + 45).r, 128);
 }
 
+TEST_F(GLUiPassTest, PicturesShowTheirTexelsTintedAndChangesAreUploaded) {
+    // Two texels side by side: red and blue, stretched over a 100x50 image.
+    auto tex = UiTexture::FromRgba(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
+    Image& img = Ui::AddImage(canvasObject, "picture", ImageShape::Rect, {1, 1, 1, 1}, Anchor::TopLeft, {0, 0}, {100, 50});
+    img.texture = tex;
+    Ui::AddPanel(canvasObject, "after", Anchor::BottomRight, {}, {20, 20}).color = {0, 1, 0, 1};
+    Draw();
+    EXPECT_EQ(At(10, 25).r, 255);
+    EXPECT_EQ(At(10, 25).b, 0);
+    EXPECT_EQ(At(90, 25).b, 255);
+    EXPECT_EQ(At(kW - 5, kH - 5).g, 255) << "the batch goes back to the atlas after the picture";
+    EXPECT_EQ(pass->drawCalls(), 2) << "the picture, then the atlas again";
+    tex->mutablePixels()[0] = 0;
+    tex->mutablePixels()[1] = 255;
+    tex->Touch();
+    img.color = {1, 1, 1, 0.5f};
+    Draw();
+    EXPECT_NEAR(At(10, 25).g, 191, 2) << "the new texel, tinted half transparent";
+}
+
 TEST_F(GLUiPassTest, AScrollViewClipsItsContentToItsViewport) {
     ScrollView& sv = Ui::AddScrollView(canvasObject, "list", Anchor::TopLeft, {0, 0}, {200, 100});
     Panel& tall = Ui::AddPanel(sv.content->gameObject(), "tall", Anchor::Center, {}, {0, 170});

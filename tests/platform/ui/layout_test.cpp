@@ -1,6 +1,8 @@
 // Anchored layout at the screens the game meets, activation, layout groups and text heights.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ui_fixture.h"
 
 namespace Kestrel::Engine {
@@ -39,6 +41,24 @@ TEST_F(LayoutTest, CornersStayInTheirCornersAndTheCentreStaysCentredOnEveryScree
             EXPECT_LE(r.right(), s.w) << at;
             EXPECT_LE(r.bottom(), s.h) << at;
         }
+    }
+}
+
+TEST_F(LayoutTest, ScaleModesMatchWidthOrHeightOrKeepPointsConstant) {
+    const struct { CanvasScaleMode mode; float match; int w, h; float ppp, scale; } cases[] = {
+        {CanvasScaleMode::MatchWidthOrHeight, 0, 720, 1280, 1, 720 / 1280.0f},
+        {CanvasScaleMode::MatchWidthOrHeight, 1, 720, 1280, 1, 1280 / 720.0f},
+        {CanvasScaleMode::MatchWidthOrHeight, 0.5f, 2560, 720, 1, std::sqrt(2.0f)},
+        {CanvasScaleMode::ConstantPixelSize, 0, 2560, 1440, 2, 2},
+        {CanvasScaleMode::Expand, 0, 1920, 720, 1, 1},
+    };
+    for (const auto& c : cases) {
+        canvas.scaleMode = c.mode;
+        canvas.matchWidthOrHeight = c.match;
+        ui.SetScreen(c.w, c.h, c.ppp);
+        Frames();
+        EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-4f) << static_cast<int>(c.mode) << " at " << c.w << "x" << c.h;
+        EXPECT_NEAR(canvas.rect().w * canvas.scaleFactor(), c.w, 0.01f);
     }
 }
 
