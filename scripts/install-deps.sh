@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev nlohmann-json3-dev libssl-dev openssl
   libsdl2-dev libepoxy-dev libegl-dev libgles-dev libegl1-mesa-dev libgl1-mesa-dri libstb-dev
-  fonts-dejavu-core
+  libfreetype-dev libimgui-dev fonts-dejavu-core
   clang libclang-rt-14-dev
 )
 

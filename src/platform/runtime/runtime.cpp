@@ -77,6 +77,7 @@ void Runtime::Frame(float unscaledDeltaTime) {
     ++time_.frameCount;
     input_.BeginFrame();
     if (inputSource_) inputSource_->Poll(input_);
+    for (RuntimeService* s : serviceOrder_) s->BeginFrame();
 
     ProcessSceneLoads();
 

@@ -2,7 +2,8 @@
 // timed sequences and the engine services (physics, rendering, audio) of one running game.
 //
 // One frame (Runtime::Frame):
-//   1. the input source fills `input()`;
+//   1. the input source fills `input()`, then each service's BeginFrame (the interface handles
+//      its input here, so that its handlers run before any frame hook);
 //   2. scene loads that are due complete (a synchronous load asked for in the previous frame,
 //      asynchronous loads a few frames after they were asked for);
 //   3. components created since the last frame get OnStart;
@@ -72,6 +73,7 @@ private:
 class RuntimeService {
 public:
     virtual ~RuntimeService() = default;
+    virtual void BeginFrame() {}
     virtual void PhysicsStep(float /*dt*/) {}
     virtual void EndFrame() {}
     // A game object is about to be torn down: drop anything that refers to it.
