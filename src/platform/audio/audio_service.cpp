@@ -100,6 +100,9 @@ int AudioService::fadingVoices() const {
     return static_cast<int>(retiring_.size() + (host_ ? host_->tailCount() : 0));
 }
 
+double AudioService::deviceQueuedSeconds() const { return speakers_ ? speakers_->queuedSeconds() : 0.0; }
+int AudioService::deviceUnderruns() const { return speakers_ ? speakers_->underruns() : 0; }
+
 void AudioService::ApplicationPaused(bool paused) { paused_ = paused; }
 
 void AudioService::Activate(AudioSource& source) {

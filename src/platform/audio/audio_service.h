@@ -79,6 +79,10 @@ public:
     AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
     int activeSources() const { return static_cast<int>(active_.size()); }
     int fadingVoices() const;
+    // Device: seconds of sound queued ahead of the speakers (0 otherwise), and how often the
+    // queue ran dry (a stall longer than the latency).
+    double deviceQueuedSeconds() const;
+    int deviceUnderruns() const;
 
     // RuntimeService
     void EndFrame() override;

@@ -115,8 +115,16 @@ void WavWriter::Close() {
 
 void WavWriter::Flush() {
     if (pending_.empty() || !error_.empty()) return;
-    if (WriteAt(pending_.data(), pending_.size(), kHeaderBytes + bytesOnDisk_))
+    std::size_t written = 0;
+    if (WriteAt(pending_.data(), pending_.size(), kHeaderBytes + bytesOnDisk_, &written)) {
         bytesOnDisk_ += static_cast<std::int64_t>(pending_.size());
+    } else {
+        // Keep the whole frames that made it and cut the rest, so the header can tell the truth.
+        bytesOnDisk_ += static_cast<std::int64_t>(written / kBlockAlign * kBlockAlign);
+        if (::ftruncate(fd_, static_cast<off_t>(kHeaderBytes + bytesOnDisk_)) != 0) {
+            // The header still counts only whole frames; a stray partial frame after them is harmless.
+        }
+    }
     pending_.clear();
 }
 
@@ -140,9 +148,10 @@ void WavWriter::WriteHeader() {
     if (WriteAt(h, sizeof h, 0)) bytesAtLastHeader_ = bytesOnDisk_;
 }
 
-bool WavWriter::WriteAt(const void* data, std::size_t size, std::int64_t offset) {
+bool WavWriter::WriteAt(const void* data, std::size_t size, std::int64_t offset, std::size_t* written) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     std::size_t done = 0;
+    if (written) *written = 0;
     while (done < size) {
         const ssize_t n = ::pwrite(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0) {
@@ -155,6 +164,7 @@ bool WavWriter::WriteAt(const void* data, std::size_t size, std::int64_t offset)
             return false;
         }
         done += static_cast<std::size_t>(n);
+        if (written) *written = done;
     }
     return true;
 }

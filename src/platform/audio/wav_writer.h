@@ -46,7 +46,7 @@ private:
     void Flush();
     void WriteHeader();
     void Fail(const std::string& what, int error);
-    bool WriteAt(const void* data, std::size_t size, std::int64_t offset);
+    bool WriteAt(const void* data, std::size_t size, std::int64_t offset, std::size_t* written = nullptr);
 
     int fd_ = -1;
     std::string path_;

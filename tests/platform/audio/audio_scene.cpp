@@ -1,5 +1,7 @@
 #include "audio_scene.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <numbers>
 
@@ -77,3 +79,12 @@ AudioSource& AudioScene::AddSource(const std::string& name, std::shared_ptr<Audi
 }
 
 }  // namespace Kestrel::Engine
+
+namespace {
+// The tests never play on a real sound card: OpenAL's null device stands in for one (it plays
+// into nothing, in real time). Set before the library first reads its settings.
+const bool kNullDriver = [] {
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
+    return true;
+}();
+}  // namespace
