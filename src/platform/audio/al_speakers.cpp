@@ -100,7 +100,7 @@ AlSpeakers::~AlSpeakers() {
     alSourcei(source_, AL_BUFFER, 0);
     ALuint s = source_;
     alDeleteSources(1, &s);
-    for (auto& [buffer, frames] : queued_) freeBuffers_.push_back(buffer);
+    queued_.ForEach([this](unsigned buffer) { freeBuffers_.push_back(buffer); });
     if (!freeBuffers_.empty()) alDeleteBuffers(static_cast<ALsizei>(freeBuffers_.size()), freeBuffers_.data());
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(Context(context_));
@@ -120,7 +120,7 @@ void AlSpeakers::Play(const float* interleaved, int frames) {
         started_ = false;
         Unqueue(true);
     }
-    if (!started_) QueueSilence(std::max(0, targetFrames_ - static_cast<int>(queuedFrames_)));
+    if (!started_) QueueSilence(std::max(0, targetFrames_ - static_cast<int>(queued_.frames())));
     Queue(interleaved, frames);
     if (!started_) {
         alSourcePlay(source_);
@@ -129,7 +129,7 @@ void AlSpeakers::Play(const float* interleaved, int frames) {
 
     ALint offset = 0;
     alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
-    const double ahead = static_cast<double>(queuedFrames_ - offset);
+    const double ahead = static_cast<double>(queued_.frames() - offset);
     if (ahead > kFlushSeconds * kAudioSampleRate) {
         alSourceStop(source_);
         Unqueue(true);
@@ -150,9 +150,8 @@ void AlSpeakers::Unqueue(bool all) {
     if (all) {
         alSourceStop(source_);
         alSourcei(source_, AL_BUFFER, 0);
-        for (auto& [buffer, frames] : queued_) freeBuffers_.push_back(buffer);
-        queued_.clear();
-        queuedFrames_ = 0;
+        queued_.ForEach([this](unsigned buffer) { freeBuffers_.push_back(buffer); });
+        queued_.Clear();
         return;
     }
     ALint processed = 0;
@@ -160,14 +159,12 @@ void AlSpeakers::Unqueue(bool all) {
     while (processed-- > 0 && !queued_.empty()) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(source_, 1, &buffer);
-        queuedFrames_ -= queued_.front().second;
-        freeBuffers_.push_back(queued_.front().first);
-        queued_.pop_front();
+        freeBuffers_.push_back(queued_.Pop().first);
     }
 }
 
 void AlSpeakers::Queue(const float* interleaved, int frames) {
-    if (frames <= 0) return;
+    if (frames <= 0 || queued_.full()) return;
     ALuint buffer = 0;
     if (!freeBuffers_.empty()) {
         buffer = freeBuffers_.back();
@@ -178,8 +175,7 @@ void AlSpeakers::Queue(const float* interleaved, int frames) {
     alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, interleaved, frames * 2 * static_cast<ALsizei>(sizeof(float)),
                  kAudioSampleRate);
     alSourceQueueBuffers(source_, 1, &buffer);
-    queued_.emplace_back(buffer, frames);
-    queuedFrames_ += frames;
+    queued_.Push(buffer, frames);
 }
 
 void AlSpeakers::QueueSilence(int frames) {

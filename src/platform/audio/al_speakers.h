@@ -9,11 +9,11 @@
 // few tenths of a percent (inaudible) instead of dropping or repeating samples.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "platform/audio/al_buffer_queue.h"
 
 namespace Kestrel::Engine {
 
@@ -42,10 +42,9 @@ private:
     void* device_ = nullptr;   // ALCdevice*
     void* context_ = nullptr;  // ALCcontext*
     unsigned source_ = 0;
-    std::deque<std::pair<unsigned, int>> queued_;  // buffer, frames
+    AlBufferQueue queued_;
     std::vector<unsigned> freeBuffers_;
     std::vector<float> silence_;
-    long queuedFrames_ = 0;
     int targetFrames_ = 0;
     double smoothedAhead_ = 0;
     float pitch_ = 1.0f;

@@ -54,7 +54,7 @@ void AudioSource::Play() {
         main_.reset();
         startFrame_ = 0;
     }
-    if (!Playable(clip_)) return;
+    if (!isActiveAndEnabled() || !Playable(clip_)) return;
     main_.emplace(clip_, startFrame_, 1.0f);
     startFrame_ = 0;
     if (main_->ended()) {
@@ -103,7 +103,7 @@ void AudioSource::set_time(double seconds) {
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
-    if (!Playable(clip)) return;
+    if (!isActiveAndEnabled() || !Playable(clip)) return;
     oneShots_.emplace_back(std::move(clip), 0.0, Limit(volumeScale, 0.0f, kMaxVolumeScale));
     Service().Activate(*this);
 }

@@ -42,7 +42,7 @@ public:
     float maxDistance = 500;  // m: no further fall beyond (a car a road's length away stays faintly there)
     std::shared_ptr<AudioMixerGroup> mixerGroup;  // null: no group, 0 dB
 
-    // ---- the clip
+    // ---- the clip (Play and PlayOneShot do nothing on a source that is not active and enabled)
     // Starts the clip from `time` when stopped (0 unless set since), from 0 when playing or paused.
     void Play();
     // Stops the clip and every one-shot; `time` goes back to 0.

@@ -88,8 +88,8 @@ void VoiceHost::ReleaseFadedTails() {
 
 void VoiceHost::ReleaseTail(VoiceTail& tail) {
     mixer_.ReleaseSource(tail.source);  // stops it and empties its queue
-    for (auto& [buffer, frames] : tail.buffers) mixer_.ReleaseBuffer(buffer);
-    tail.buffers.clear();
+    tail.buffers.ForEach([this](unsigned buffer) { mixer_.ReleaseBuffer(buffer); });
+    tail.buffers.Clear();
     tail.source = 0;
 }
 
@@ -105,7 +105,7 @@ AudioVoice::AudioVoice(std::shared_ptr<AudioClip> clip, double startFrame, float
 AudioVoice::AudioVoice(AudioVoice&& o) noexcept
     : paused(o.paused), volumeScale(o.volumeScale), clip_(std::move(o.clip_)), data_(o.data_), position_(o.position_),
       ended_(o.ended_), seekPending_(o.seekPending_), source_(std::exchange(o.source_, 0)), flatMonoGain_(o.flatMonoGain_), sent_(o.sent_),
-      queued_(std::move(o.queued_)), queuedFrames_(std::exchange(o.queuedFrames_, 0)), writeHead_(o.writeHead_),
+      queued_(std::exchange(o.queued_, {})), writeHead_(o.writeHead_),
       writeEnded_(o.writeEnded_), rampIn_(o.rampIn_) {}
 
 AudioVoice& AudioVoice::operator=(AudioVoice&& o) noexcept {
@@ -120,8 +120,7 @@ AudioVoice& AudioVoice::operator=(AudioVoice&& o) noexcept {
     source_ = std::exchange(o.source_, 0);
     flatMonoGain_ = o.flatMonoGain_;
     sent_ = o.sent_;
-    queued_ = std::move(o.queued_);
-    queuedFrames_ = std::exchange(o.queuedFrames_, 0);
+    queued_ = std::exchange(o.queued_, {});
     writeHead_ = o.writeHead_;
     writeEnded_ = o.writeEnded_;
     rampIn_ = o.rampIn_;
@@ -162,7 +161,7 @@ void AudioVoice::Prepare(VoiceHost* host, const VoiceParams& params, int frames)
         Refill(*host, params, frames);
         ALint state = AL_PLAYING;
         alGetSourcei(source_, AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING && queuedFrames_ > 0) alSourcePlay(source_);
+        if (state != AL_PLAYING && !queued_.empty()) alSourcePlay(source_);
     }
 }
 
@@ -189,7 +188,7 @@ void AudioVoice::Attach(VoiceHost& host, const VoiceParams& params) {
         writeHead_ = std::clamp<std::int64_t>(std::llround(position_), 0, std::max<std::int64_t>(data_->frames - 1, 0));
         writeEnded_ = false;
         rampIn_ = writeHead_ > 0;
-        queuedFrames_ = 0;
+        queued_.Clear();
         Apply(params, true);
         return;  // Prepare queues the first blocks and starts it
     }
@@ -234,10 +233,10 @@ void AudioVoice::Refill(VoiceHost& host, const VoiceParams& params, int frames) 
     }
     ALint offset = 0;
     alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
-    std::int64_t ahead = queuedFrames_ - offset;
+    std::int64_t ahead = queued_.frames() - offset;
     const auto need = static_cast<std::int64_t>(std::ceil(frames * Step(params))) + VoiceHost::kStreamMargin;
     float* out = host.scratchA.data();
-    while (ahead < need && !writeEnded_) {
+    while (ahead < need && !writeEnded_ && !queued_.full()) {
         const int count = static_cast<int>(std::min<std::int64_t>(VoiceHost::kStreamChunk, need - ahead));
         const std::int64_t before = writeHead_;
         writeHead_ = RenderStream(writeHead_, count, params.loop, out);
@@ -301,10 +300,8 @@ void AudioVoice::Detach(VoiceHost* host) {
             Queue(*host, out, n);
         }
         tail.stream = true;
-        tail.buffers = std::move(queued_);
-        queued_.clear();
-        queuedFrames_ = 0;
-        // A stream that was never started (attached in this very frame) has nothing to fade.
+        tail.buffers = std::exchange(queued_, {});
+        // One attached but not yet started plays its queue out like any other, then stops.
         ALint state = AL_INITIAL;
         alGetSourcei(source_, AL_SOURCE_STATE, &state);
         if (state == AL_INITIAL) alSourcePlay(source_);
@@ -321,9 +318,7 @@ void AudioVoice::UnqueuePlayed(VoiceHost& host) {
     while (processed-- > 0 && !queued_.empty()) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(source_, 1, &buffer);
-        queuedFrames_ -= queued_.front().second;
-        host.mixer().ReleaseBuffer(queued_.front().first);
-        queued_.pop_front();
+        host.mixer().ReleaseBuffer(queued_.Pop().first);
     }
 }
 
@@ -352,14 +347,14 @@ std::int64_t AudioVoice::RenderStream(std::int64_t first, int count, bool loop, 
 }
 
 void AudioVoice::Queue(VoiceHost& host, const float* samples, int count) {
+    if (queued_.full()) return;
     const unsigned buffer = host.mixer().AcquireBuffer();
     if (buffer == 0) return;
     alBufferData(buffer, Format(data_->channels), samples,
                  static_cast<ALsizei>(static_cast<std::size_t>(count) * data_->channels * sizeof(float)), data_->sampleRate);
     ALuint b = buffer;
     alSourceQueueBuffers(source_, 1, &b);
-    queued_.emplace_back(buffer, count);
-    queuedFrames_ += count;
+    queued_.Push(buffer, count);
 }
 
 }  // namespace Kestrel::Engine

@@ -17,12 +17,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/audio/al_buffer_queue.h"
 #include "platform/audio/audio_clip.h"
 
 namespace Kestrel::Engine {
@@ -42,7 +42,7 @@ struct VoiceParams {
 struct VoiceTail {
     unsigned source = 0;
     std::shared_ptr<AudioClip> clip;  // keeps an uploaded buffer alive while it fades
-    std::deque<std::pair<unsigned, int>> buffers;  // a stream's queue: buffer, frames
+    AlBufferQueue buffers;  // a stream's queue
     bool stream = false;
     int renders = 0;
 };
@@ -129,8 +129,7 @@ private:
     float flatMonoGain_ = 1;  // the mixer's lift for a flat mono clip
     VoiceParams sent_;  // what the AL source was last told
     // Streams only.
-    std::deque<std::pair<unsigned, int>> queued_;
-    std::int64_t queuedFrames_ = 0;
+    AlBufferQueue queued_;
     std::int64_t writeHead_ = 0;  // next frame of the clip to queue
     bool writeEnded_ = false;     // a clip that does not loop has been queued to its end
     bool rampIn_ = false;         // the next queued frames fade in

@@ -41,6 +41,22 @@ void LevelStream::Render(std::int64_t first, int count, float* out) {
     }
 }
 
+void SineStream::Render(std::int64_t first, int count, float* out) {
+    for (int i = 0; i < count; ++i)
+        out[i] = amplitude_ * static_cast<float>(std::sin(2 * std::numbers::pi * hz_ * static_cast<double>(first + i) / kAudioSampleRate));
+}
+
+double Magnitude(const CaptureSink& capture, int channel, std::int64_t from, std::int64_t to, double hz) {
+    const double w = 2 * std::numbers::pi * hz / kAudioSampleRate, c = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (std::int64_t f = from; f < to; ++f) {
+        const double s0 = capture.samples[static_cast<std::size_t>(2 * f + channel)] + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return 2 * std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - c * s1 * s2)) / static_cast<double>(to - from);
+}
+
 std::shared_ptr<AudioClip> LevelClip(const std::string& name, std::vector<float> levels, double seconds) {
     SampleBuffer b;
     const auto frames = static_cast<std::size_t>(std::lround(seconds * kAudioSampleRate));

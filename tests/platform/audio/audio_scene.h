@@ -57,6 +57,22 @@ private:
     std::int64_t next_ = 0;
 };
 
+// A mono sine of `hz` at `amplitude` made as it is asked for, `seconds` long.
+class SineStream : public SampleGenerator {
+public:
+    SineStream(float hz, float amplitude, double seconds) : hz_(hz), amplitude_(amplitude), frames_(static_cast<std::int64_t>(seconds * kAudioSampleRate)) {}
+    int channels() const override { return 1; }
+    std::int64_t lengthFrames() const override { return frames_; }
+    void Render(std::int64_t first, int count, float* out) override;
+
+private:
+    float hz_, amplitude_;
+    std::int64_t frames_;
+};
+
+// Magnitude of `hz` in a channel over frames [from, to) (Goertzel), as a sine's amplitude.
+double Magnitude(const CaptureSink& capture, int channel, std::int64_t from, std::int64_t to, double hz);
+
 // A mono buffer of `seconds` holding `levels[k]` over its k-th part of equal length.
 std::shared_ptr<AudioClip> LevelClip(const std::string& name, std::vector<float> levels, double seconds);
 // A sine of `hz` at `amplitude`, mono or stereo (right at half the left).

@@ -83,6 +83,25 @@ TEST_F(AudioSourceTest, PlayPositionReadsAndSeeksOnBuffersAndStreams) {
     }
 }
 
+TEST_F(AudioSourceTest, PitchSpeedsUpThePlayPositionAndTheNote) {
+    for (bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "stream" : "buffer");
+        auto clip = streamed ? AudioClip::FromGenerator("sine", std::make_unique<SineStream>(300.0f, 0.5f, 3.0))
+                             : SineClip("sine", 300, 0.5f, 3.0);
+        AudioSource& s = AddSource("fast", clip);
+        s.pitch = 2;
+        s.Play();
+        Run(30);
+        EXPECT_NEAR(s.time(), 1.0, 1e-3);
+        const std::int64_t from = Now();
+        Run(12);
+        EXPECT_NEAR(Magnitude(*capture, 0, from, Now(), 600), 0.5, 0.02) << "an octave up";
+        EXPECT_LT(Magnitude(*capture, 0, from, Now(), 300), 0.01);
+        rt.Destroy(s.gameObject());
+        Run(2);
+    }
+}
+
 TEST_F(AudioSourceTest, AClipThatDoesNotLoopEndsAndStartsOverFromWhereTimeWasSet) {
     AudioSource& s = AddSource("once", LevelClip("half", {0.5f}, 0.5));
     s.set_time(0.25);
@@ -141,6 +160,25 @@ TEST_F(AudioSourceTest, StoppingFadesInsteadOfClicking) {
     }
 }
 
+TEST_F(AudioSourceTest, JumpsCrossFadeFromTheOldPlaceToTheNew) {
+    const std::vector<float> levels{-0.4f, 0.0f, 0.0f, 0.5f};
+    for (bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "stream" : "buffer");
+        auto clip = streamed ? AudioClip::FromGenerator("levels", std::make_unique<LevelStream>(levels)) : LevelClip("levels", levels, 4.0);
+        AudioSource& s = AddSource("music", clip);
+        s.loop = true;
+        s.Play();
+        Run(10);
+        const std::int64_t from = Now();
+        s.set_time(3.2);  // from -0.4 to 0.5 in one go
+        Run(3);
+        EXPECT_NEAR(capture->Left(Now() - 1), 0.5f, 0.002f);
+        EXPECT_LT(capture->MaxStep(0, from - 1, Now()), 0.9f / 100) << "spread over more than a hundred samples";
+        rt.Destroy(s.gameObject());
+        Run(3);
+    }
+}
+
 TEST_F(AudioSourceTest, DeactivatingOrDestroyingTheObjectStopsIt) {
     AudioSource& a = AddSource("a", LevelClip("a", {0.3f}, 1.0));
     AudioSource& b = AddSource("b", LevelClip("b", {0.3f}, 1.0));
@@ -154,6 +192,8 @@ TEST_F(AudioSourceTest, DeactivatingOrDestroyingTheObjectStopsIt) {
     rt.Destroy(b.gameObject());
     EXPECT_FALSE(a.isPlaying());
     EXPECT_EQ(a.playingOneShots(), 0);
+    a.Play();
+    EXPECT_FALSE(a.isPlaying()) << "an inactive source does not start";
     Run(3);
     EXPECT_EQ(capture->Peak(0, Now() - 800, Now()), 0.0f);
     EXPECT_EQ(audio->activeSources(), 0);
