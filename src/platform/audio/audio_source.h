@@ -38,7 +38,9 @@ public:
 
     // ---- where it is heard
     bool spatial = false;     // false: flat; true: positional at this object
-    float minDistance = 1;    // m: full level within; beyond, the level falls as minDistance / distance
+    // m: full level within; beyond, the level falls as minDistance / distance (1 m: the size of
+    // a small thing making the sound; a car wants a few metres).
+    float minDistance = 1;
     float maxDistance = 500;  // m: no further fall beyond (a car a road's length away stays faintly there)
     std::shared_ptr<AudioMixerGroup> mixerGroup;  // null: no group, 0 dB
 

@@ -54,7 +54,8 @@ struct EngineSynthSettings {
     float limiterBand = 150.0f;
     // Reverse whine at engine rev/s times this: 19 teeth put 3000 rpm at 950 Hz.
     float reverseTeeth = 19.0f;
-    // Peak level of the engine at full throttle on the limiter, before the source's volume.
+    // Peak level of the engine at full throttle on the limiter, before the source's volume: 0.7
+    // leaves 3 dB of headroom for the music and the effects heard over it.
     float level = 0.7f;
     std::uint32_t seed = 1;  // of the irregularity and the noise: the same seed, the same sound
 };

@@ -102,6 +102,30 @@ TEST_F(AudioSourceTest, PitchSpeedsUpThePlayPositionAndTheNote) {
     }
 }
 
+TEST_F(AudioSourceTest, PauseHoldsThePlaceAndUnPauseGoesOnFromIt) {
+    for (bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "stream" : "buffer");
+        const std::vector<float> levels{0.1f, 0.3f};
+        auto clip = streamed ? AudioClip::FromGenerator("levels", std::make_unique<LevelStream>(levels)) : LevelClip("levels", levels, 2.0);
+        AudioSource& s = AddSource("paused", clip);
+        s.PlayOneShot(LevelClip("under", {0.05f}, 3.0));
+        s.Play();
+        Run(54);  // 0.9 s
+        s.Pause();
+        EXPECT_FALSE(s.isPlaying());
+        EXPECT_TRUE(s.isPaused());
+        Run(30);
+        EXPECT_NEAR(s.time(), 0.9, 1e-9);
+        EXPECT_NEAR(capture->Peak(0, Now() - 800, Now()), 0.05f, 0.002f) << "only the one-shot plays on";
+        s.UnPause();
+        Run(12);  // 0.2 s: into the second second
+        EXPECT_NEAR(s.time(), 1.1, 1e-9);
+        EXPECT_NEAR(capture->Peak(0, Now() - 800, Now()), 0.35f, 0.002f);
+        rt.Destroy(s.gameObject());
+        Run(2);
+    }
+}
+
 TEST_F(AudioSourceTest, AClipThatDoesNotLoopEndsAndStartsOverFromWhereTimeWasSet) {
     AudioSource& s = AddSource("once", LevelClip("half", {0.5f}, 0.5));
     s.set_time(0.25);
