@@ -5,8 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libbullet-dev nlohmann-json3-dev libssl-dev openssl
-  libsdl2-dev libopenal-dev libepoxy-dev libegl-dev libgles-dev libegl1-mesa-dev libgl1-mesa-dri libstb-dev
+  libbullet-dev libopenal-dev nlohmann-json3-dev libssl-dev openssl
+  libsdl2-dev libepoxy-dev libegl-dev libgles-dev libegl1-mesa-dev libgl1-mesa-dri libstb-dev
   fonts-dejavu-core
   clang libclang-rt-14-dev
 )
