@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libbullet-dev nlohmann-json3-dev libssl-dev openssl
+  libbullet-dev libopenal-dev nlohmann-json3-dev libssl-dev openssl
   libsdl2-dev libepoxy-dev libegl-dev libgles-dev libegl1-mesa-dev libgl1-mesa-dri libstb-dev
   libfreetype-dev libimgui-dev fonts-dejavu-core
   clang libclang-rt-14-dev

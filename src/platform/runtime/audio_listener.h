@@ -1,10 +1,4 @@
-// Where the mixer hears the scene from. The audio service uses the first live listener.
+// The listener belongs to the audio service; this name stays for the code that has always found it here.
 #pragma once
 
-#include "platform/runtime/component.h"
-
-namespace Kestrel::Engine {
-
-class AudioListener : public Component {};
-
-}  // namespace Kestrel::Engine
+#include "platform/audio/audio_listener.h"

@@ -210,6 +210,7 @@ void Runtime::RunAfterFrameHooks() {
 }
 
 void Runtime::NotifyPause(bool paused) {
+    for (RuntimeService* s : serviceOrder_) s->ApplicationPaused(paused);
     ForEachLive([&](Component& c) {
         try {
             c.OnApplicationPause(paused);

@@ -78,6 +78,8 @@ public:
     virtual void EndFrame() {}
     // A game object is about to be torn down: drop anything that refers to it.
     virtual void ObjectDestroyed(GameObject&) {}
+    // The application went to the background (true) or came back (NotifyPause).
+    virtual void ApplicationPaused(bool /*paused*/) {}
 };
 
 struct SequenceTask {

@@ -1,0 +1,351 @@
+#include "platform/audio/engine_synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace Kestrel::Engine {
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kTurn = 4294967296.0;  // one turn of a 32-bit phase
+
+// Time constants of the input smoothing, in seconds. Fast enough that a shift is a crisp drop of
+// the note, slow enough that the drivetrain's step-per-physics-tick becomes a glide.
+constexpr float kRpmTau = 0.03f, kLoadTau = 0.05f, kSpeedTau = 0.15f, kReverseTau = 0.1f;
+constexpr float kDistanceTau = 0.2f, kLimiterTau = 0.015f;
+// Octave k of the tables serves cycle rates up to kOctaveHz * 2^k with kTopHarmonics >> k
+// harmonics: at most 12.8 kHz, well below Nyquist with room for the cross-fade.
+constexpr float kOctaveHz = 25.0f;
+constexpr int kTopHarmonics = 512;
+// Pulse sharpness: the spectrum falls past this many firing harmonics (full throttle, closed).
+constexpr double kSharpPulses = 4.0, kSoftPulses = 1.5;
+// Shares of the mix, before `level`. Measured so that full throttle at the limit peaks at `level`.
+constexpr float kPulseShare = 0.65f, kNoiseShare = 0.22f, kWindShare = 0.3f, kWhineShare = 0.07f;
+constexpr float kBodyGain = 1.1f, kPipeGain = 0.7f;
+constexpr float kWindCoefficient = 0.0995f;  // one-pole at 800 Hz: the roar of air and tyres
+// At the limiter a cut takes this much of the pulses and this much of the revs.
+constexpr float kCutDepth = 0.9f, kCutDip = 0.05f;
+constexpr float kAntiDenormal = 1e-20f;
+// Combustion varies from one firing to the next: each pulse is this much louder or softer at
+// random, the change spread over a sub-block, so it roughens the note without clicking.
+constexpr float kFiringVariation = 0.18f;
+
+float Follow(float current, float target, float tau) {
+    const float a = 1.0f - std::exp(-static_cast<float>(EngineSynth::kSubBlock) / (tau * kAudioSampleRate));
+    return current + a * (target - current);
+}
+
+float SmoothStep(float edge0, float edge1, float x) {
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+// In-place radix-2 FFT (inverse when `inverse`), size a power of two.
+void Fft(std::vector<std::complex<double>>& a, bool inverse) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const double angle = (inverse ? kTwoPi : -kTwoPi) / static_cast<double>(len);
+        const std::complex<double> w(std::cos(angle), std::sin(angle));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> wk(1, 0);
+            for (std::size_t k = 0; k < len / 2; ++k) {
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                wk *= w;
+            }
+        }
+    }
+}
+
+std::uint32_t NextRandom(std::uint32_t& s) {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+}
+
+// Where the octave `octave` fades toward the next, by cycle rate: 0 below 80 % of its top, 1 at 98 %.
+float OctaveMix(float cycleHz, int octave, int octaves) {
+    if (octave + 1 >= octaves) return 0.0f;
+    const float top = kOctaveHz * static_cast<float>(1 << octave);
+    return SmoothStep(0.8f * top, 0.98f * top, cycleHz);
+}
+
+int OctaveFor(float cycleHz, int octaves) {
+    int octave = 0;
+    while (octave + 1 < octaves && cycleHz > kOctaveHz * static_cast<float>(1 << octave)) ++octave;
+    return octave;
+}
+
+}  // namespace
+
+const EngineSynth::NoiseTables& EngineSynth::Noise() {
+    // Made once for every engine of the process. Each noise is the sum of two stretches of
+    // different lengths (one a prime), so the sum repeats only after hours.
+    static const NoiseTables tables = [] {
+        NoiseTables t;
+        std::uint32_t random = 0x9E3779B9u;
+        Biquad hiss;
+        hiss.BandPass(2500.0f, 0.7f);  // intake and exhaust hiss
+        auto fill = [&](std::vector<float>& hissOut, std::vector<float>& roarOut, std::size_t length) {
+            hissOut.resize(length);
+            roarOut.resize(length);
+            float s1 = 0, s2 = 0, roar = 0;
+            constexpr float kHalf = 0.7071f / 2147483648.0f;  // two tables summed: each at 1/sqrt(2)
+            for (std::size_t i = 0; i < length + 4096; ++i) {  // the first 4096 let the filters settle
+                const float white = static_cast<float>(static_cast<std::int32_t>(NextRandom(random))) * kHalf;
+                const float h = hiss.Run(white, s1, s2);
+                roar += kWindCoefficient * (white - roar);  // air and tyres, below 800 Hz
+                if (i >= 4096) hissOut[i - 4096] = h, roarOut[i - 4096] = roar;
+            }
+        };
+        fill(t.hissA, t.roarA, NoiseTables::kLengthA);
+        fill(t.hissB, t.roarB, NoiseTables::kLengthB);
+        return t;
+    }();
+    return tables;
+}
+
+void EngineSynth::Biquad::BandPass(float hz, float q) {
+    // RBJ band-pass, 0 dB at the centre.
+    const double w = kTwoPi * hz / kAudioSampleRate, alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
+    b0 = static_cast<float>(alpha / a0);
+    b2 = -b0;
+    a1 = static_cast<float>(-2 * std::cos(w) / a0);
+    a2 = static_cast<float>((1 - alpha) / a0);
+}
+
+EngineSynth::EngineSynth(const EngineSynthSettings& settings) : settings_(settings) {
+    settings_.cylinders = std::clamp(settings_.cylinders, 1, 16);
+    settings_.irregularity = std::clamp(settings_.irregularity, 0.0f, 1.0f);
+    noiseState_ = settings_.seed * 2654435761u + 12345u;
+    if (noiseState_ == 0) noiseState_ = 1;
+    BuildTables(settings_);
+    body_.BandPass(settings_.bodyHz, 1.2f);
+    pipe_.BandPass(settings_.pipeHz, 2.0f);
+    noiseA_ = noiseState_ % NoiseTables::kLengthA;
+    noiseB_ = (noiseState_ / 7) % NoiseTables::kLengthB;
+    sine_.resize(1025);
+    for (int i = 0; i <= 1024; ++i) sine_[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(kTwoPi * i / 1024));
+}
+
+void EngineSynth::BuildTables(const EngineSynthSettings& s) {
+    // One cycle (two revolutions) holds a pulse per cylinder at (i + jitter_i) / n with strength
+    // 1 + spread_i. Its k-th harmonic is P(k) * sum_i strength_i * e^(-2 pi i k time_i), where P
+    // is the pulse's spectrum: flat to `sharpness` firing harmonics, then falling 12 dB per
+    // octave, and tilted by 3 dB per octave past the firing rate so that the note (the firing
+    // rate) leads its overtones. Harmonics below the firing rate come only from the jitter.
+    const int n = s.cylinders;
+    std::uint32_t random = s.seed * 747796405u + 2891336453u;
+    if (random == 0) random = 1;
+    std::vector<double> when(static_cast<std::size_t>(n)), strength(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double u = NextRandom(random) / kTurn - 0.5, v = NextRandom(random) / kTurn - 0.5;
+        when[static_cast<std::size_t>(i)] = (i + 0.12 * s.irregularity * u) / n;
+        strength[static_cast<std::size_t>(i)] = 1 + 0.6 * s.irregularity * v;
+    }
+    std::vector<std::complex<double>> spectrum(kTableSize);
+    tables_.assign(kOctaves, {});
+    double norm[2] = {1, 1};
+    for (int variant = 0; variant < 2; ++variant) {
+        const double sharpness = variant == 1 ? kSharpPulses : kSoftPulses;
+        for (int octave = 0; octave < kOctaves; ++octave) {
+            const int harmonics = kTopHarmonics >> octave;
+            std::fill(spectrum.begin(), spectrum.end(), std::complex<double>());
+            for (int k = 1; k <= harmonics && k < kTableSize / 2; ++k) {
+                std::complex<double> sum;
+                for (int i = 0; i < n; ++i)
+                    sum += strength[static_cast<std::size_t>(i)] * std::polar(1.0, -kTwoPi * k * when[static_cast<std::size_t>(i)]);
+                const double order = static_cast<double>(k) / n;  // in firing harmonics
+                const double pulse = 1 / (1 + (order / sharpness) * (order / sharpness));
+                const double tilt = order > 1 ? 1 / std::sqrt(order) : 1;
+                spectrum[static_cast<std::size_t>(k)] = pulse * tilt * sum;
+            }
+            Fft(spectrum, true);
+            std::vector<float>& table = tables_[static_cast<std::size_t>(octave)][static_cast<std::size_t>(variant)];
+            table.resize(kTableSize + 1);
+            double peak = 0;
+            for (int j = 0; j < kTableSize; ++j) {
+                table[static_cast<std::size_t>(j)] = static_cast<float>(2 * spectrum[static_cast<std::size_t>(j)].real());
+                peak = std::max(peak, std::fabs(2 * spectrum[static_cast<std::size_t>(j)].real()));
+            }
+            // Every octave of a variant shares the scale of its first, so crossing one keeps the level.
+            if (octave == 0 && peak > 0) norm[variant] = 1 / peak;
+            for (float& x : table) x = static_cast<float>(x * norm[variant]);
+            table[kTableSize] = table[0];
+        }
+    }
+}
+
+void EngineSynth::SetInputs(const EngineSynthInputs& in) {
+    auto sane = [](float v, float lo, float hi, float fallback) { return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; };
+    targets_.engineSpeedLimit = sane(in.engineSpeedLimit, 500, 30000, targets_.engineSpeedLimit);
+    targets_.topSpeedKph = sane(in.topSpeedKph, 10, 1000, targets_.topSpeedKph);
+    targets_.engineSpeed = sane(in.engineSpeed, 0, 30000, targets_.engineSpeed);
+    targets_.roadSpeedKph = sane(std::fabs(in.roadSpeedKph), 0, 1000, targets_.roadSpeedKph);
+    targets_.load = sane(in.load, 0, 1, targets_.load);
+    targets_.reversing = in.reversing;
+    targets_.listenerDistance = sane(in.listenerDistance, 0, 1e5f, targets_.listenerDistance);
+}
+
+void EngineSynth::Smooth() {
+    const bool limiting = targets_.engineSpeed >= targets_.engineSpeedLimit - settings_.limiterBand && targets_.load > 0.2f;
+    if (first_) {
+        rpm_ = targets_.engineSpeed;
+        load_ = targets_.load;
+        speed_ = targets_.roadSpeedKph;
+        reverse_ = targets_.reversing ? 1.0f : 0.0f;
+        distance_ = targets_.listenerDistance;
+        limiter_ = limiting ? 1.0f : 0.0f;
+        return;
+    }
+    rpm_ = Follow(rpm_, targets_.engineSpeed, kRpmTau);
+    load_ = Follow(load_, targets_.load, kLoadTau);
+    speed_ = Follow(speed_, targets_.roadSpeedKph, kSpeedTau);
+    reverse_ = Follow(reverse_, targets_.reversing ? 1.0f : 0.0f, kReverseTau);
+    distance_ = Follow(distance_, targets_.listenerDistance, kDistanceTau);
+    limiter_ = Follow(limiter_, limiting ? 1.0f : 0.0f, kLimiterTau);
+}
+
+EngineSynth::Frame EngineSynth::Derive() {
+    // The limiter's cut: a trapezoid at limiterRate, open half the time, with 7 ms edges.
+    limitPhase_ += settings_.limiterRate * kSubBlock / kAudioSampleRate;
+    limitPhase_ -= std::floor(limitPhase_);
+    const float triangle = 1 - std::fabs(2 * limitPhase_ - 1);
+    const float cut = limiter_ * std::clamp((triangle - 0.35f) * 4, 0.0f, 1.0f);
+
+    const float limit = targets_.engineSpeedLimit;
+    const float revs = std::clamp(rpm_ / limit, 0.0f, 1.2f);
+    const float running = SmoothStep(100, 400, rpm_);  // a stalled engine falls silent
+    const float level = settings_.level;
+    Frame f;
+    const float cycleHz = rpm_ / 120 * (1 - kCutDip * cut);
+    f.increment = static_cast<double>(cycleHz) / kAudioSampleRate * kTurn;
+    f.load = std::sqrt(load_);  // even a light foot brightens the note
+    f.cycleHz = cycleHz;
+    // Which cylinder fires now: each new one draws its strength.
+    const auto firing = static_cast<std::uint32_t>((static_cast<std::uint64_t>(phase_) * static_cast<std::uint64_t>(settings_.cylinders)) >> 32);
+    if (firing != firing_) {
+        firing_ = firing;
+        firingGain_ = 1 + kFiringVariation * (static_cast<float>(NextRandom(noiseState_)) / static_cast<float>(kTurn) * 2 - 1);
+    }
+    f.pulses = firingGain_ * level * kPulseShare * (0.25f + 0.75f * load_) * (0.55f + 0.45f * revs) * running * (1 - kCutDepth * cut);
+    f.noise = level * kNoiseShare * (0.15f + 0.85f * load_) * (0.3f + 0.7f * revs) * running * (1 - 0.5f * cut);
+    const float v = std::min(speed_ / targets_.topSpeedKph, 1.5f);
+    f.wind = level * kWindShare * v * v;
+    f.whine = level * kWhineShare * reverse_ * std::clamp(0.2f + speed_ / 25, 0.0f, 1.0f);
+    f.whineStep = rpm_ / 60 * settings_.reverseTeeth / kAudioSampleRate;
+    const float cutoff = (1800 + 7000 * load_) / (1 + distance_ / 25);
+    f.lowpass = 1 - std::exp(static_cast<float>(-kTwoPi) * cutoff / kAudioSampleRate);
+    return f;
+}
+
+void EngineSynth::Render(std::int64_t /*first*/, int count, float* out) {
+    while (count > 0) {
+        Smooth();
+        const Frame next = Derive();
+        if (first_) {
+            last_ = next;
+            first_ = false;
+        }
+        const int n = std::min(count, kSubBlock);
+        RenderSubBlock(last_, next, n, out);
+        last_ = next;
+        out += n;
+        count -= n;
+    }
+}
+
+void EngineSynth::RenderSubBlock(const Frame& from, const Frame& to, int n, float* out) {
+    // Octaves by the higher of the two rates, so that nothing in the block can alias.
+    const int octave = OctaveFor(std::max(from.cycleHz, to.cycleHz), kOctaves);
+    const float mix0 = OctaveMix(from.cycleHz, octave, kOctaves), mix1 = OctaveMix(to.cycleHz, octave, kOctaves);
+    const float* off = tables_[static_cast<std::size_t>(octave)][0].data();
+    const float* on = tables_[static_cast<std::size_t>(octave)][1].data();
+    const std::size_t up = static_cast<std::size_t>(std::min(octave + 1, kOctaves - 1));
+    const float* offUp = tables_[up][0].data();
+    const float* onUp = tables_[up][1].data();
+    const bool blend = mix0 > 0 || mix1 > 0;
+    const bool whining = from.whine > 0 || to.whine > 0;
+
+    const float step = 1.0f / static_cast<float>(n);
+    double increment = from.increment;
+    const double dIncrement = (to.increment - from.increment) / n;
+    float load = from.load, mix = mix0, pulses = from.pulses, noise = from.noise, wind = from.wind;
+    float whine = from.whine, lowpass = from.lowpass;
+    const float dLoad = (to.load - from.load) * step, dMix = (mix1 - mix0) * step, dPulses = (to.pulses - from.pulses) * step;
+    const float dNoise = (to.noise - from.noise) * step, dWind = (to.wind - from.wind) * step;
+    const float dWhine = (to.whine - from.whine) * step, dLowpass = (to.lowpass - from.lowpass) * step;
+    const auto whineIncrement = static_cast<std::uint32_t>(static_cast<double>(to.whineStep) * kTurn);
+    constexpr float kFraction = 1.0f / (1 << (32 - kTableBits));
+
+    // The state lives in locals: written through `out`, members would be stored and reloaded
+    // every sample (a float* may point anywhere).
+    const NoiseTables& noiseTables = Noise();
+    std::uint32_t phase = phase_, noiseA = noiseA_, noiseB = noiseB_;
+    float lowpassed = lowpassState_;
+    float b1 = body_.z1, b2 = body_.z2, p1 = pipe_.z1, p2 = pipe_.z2;
+    const Biquad body = body_, pipe = pipe_;
+    for (int i = 0; i < n; ++i) {
+        // The firing pulses.
+        phase += static_cast<std::uint32_t>(increment);
+        increment += dIncrement;
+        const std::uint32_t at = phase >> (32 - kTableBits);
+        const float frac = static_cast<float>(phase & ((1u << (32 - kTableBits)) - 1)) * kFraction;
+        const float soft = off[at] + frac * (off[at + 1] - off[at]);
+        const float sharp = on[at] + frac * (on[at + 1] - on[at]);
+        float pulse = soft + load * (sharp - soft);
+        if (blend) {
+            const float softUp = offUp[at] + frac * (offUp[at + 1] - offUp[at]);
+            const float sharpUp = onUp[at] + frac * (onUp[at + 1] - onUp[at]);
+            pulse += mix * (softUp + load * (sharpUp - softUp) - pulse);
+            mix += dMix;
+        }
+        load += dLoad;
+        const float h = pulse;
+        // The body's resonances, the hiss shaped by the pulses, level, brightness, the road's roar.
+        const float resonant = h + kBodyGain * body.Run(h, b1, b2) + kPipeGain * pipe.Run(h, p1, p2);
+        const float hiss = (noiseTables.hissA[noiseA] + noiseTables.hissB[noiseB]) * (0.35f + 0.65f * std::max(h, 0.0f));
+        const float roar = noiseTables.roarA[noiseA] + noiseTables.roarB[noiseB];
+        noiseA = (noiseA + 1) & (NoiseTables::kLengthA - 1);
+        noiseB = noiseB + 1 == NoiseTables::kLengthB ? 0 : noiseB + 1;
+        const float engine = pulses * resonant + noise * hiss + kAntiDenormal;
+        lowpassed += lowpass * (engine - lowpassed);
+        out[i] = lowpassed + wind * roar;
+        pulses += dPulses;
+        noise += dNoise;
+        wind += dWind;
+        lowpass += dLowpass;
+    }
+    phase_ = phase;
+    noiseA_ = noiseA;
+    noiseB_ = noiseB;
+    lowpassState_ = lowpassed;
+    body_.z1 = b1, body_.z2 = b2, pipe_.z1 = p1, pipe_.z2 = p2;
+
+    if (whining) {
+        std::uint32_t whinePhase = whinePhase_;
+        const float* sine = sine_.data();
+        for (int i = 0; i < n; ++i) {
+            whinePhase += whineIncrement;
+            const std::uint32_t w = whinePhase >> 22;
+            const float wf = static_cast<float>(whinePhase & ((1u << 22) - 1)) * (1.0f / (1 << 22));
+            const float s1 = sine[w] + wf * (sine[w + 1] - sine[w]);
+            out[i] += whine * (s1 + 0.3f * sine[(whinePhase * 2) >> 22]);
+            whine += dWhine;
+        }
+        whinePhase_ = whinePhase;
+    }
+}
+
+}  // namespace Kestrel::Engine
