@@ -103,9 +103,10 @@ Clip BuildLightImpact() {
 Clip BuildMediumImpact() {
     EffectBuilder b(0.9f, 1, 0x22);
     static constexpr ModeSpec kPanel[] = {
-        {230.0f, 0.18f, 0.3f}, {470.0f, 0.12f, 0.25f}, {790.0f, 0.15f, 0.2f}, {1260.0f, 0.09f, 0.15f}, {2150.0f, 0.06f, 0.12f}};
+        {230.0f, 0.09f, 0.3f}, {470.0f, 0.07f, 0.25f}, {790.0f, 0.08f, 0.2f}, {1260.0f, 0.05f, 0.15f}, {2150.0f, 0.04f, 0.12f}};
     b.Mode(0.0f, 80.0f, 0.07f, 0.9f, 0.0f, 140.0f);
     b.Burst(0.0f, 0.02f, 0.9f, 200.0f, 6000.0f);
+    b.Burst(0.005f, 0.08f, 0.35f, 300.0f, 3000.0f);  // the panel folding
     Strike(b, 0.0f, kPanel, 5, 1.0f);
     Crumple(b, 0.01f, 0.3f, 14, 0.3f, 0x2201);
     return std::move(b).Finish(kImpactDb);
@@ -113,12 +114,13 @@ Clip BuildMediumImpact() {
 
 Clip BuildHeavyImpact() {
     EffectBuilder b(1.6f, 1, 0x33);
-    static constexpr ModeSpec kBody[] = {{180.0f, 0.35f, 0.3f},  {310.0f, 0.28f, 0.28f}, {560.0f, 0.3f, 0.22f},
-                                         {905.0f, 0.22f, 0.18f}, {1420.0f, 0.18f, 0.14f}, {2230.0f, 0.12f, 0.1f},
-                                         {3170.0f, 0.09f, 0.08f}};
+    static constexpr ModeSpec kBody[] = {{180.0f, 0.18f, 0.3f},  {310.0f, 0.15f, 0.28f}, {560.0f, 0.16f, 0.22f},
+                                         {905.0f, 0.12f, 0.18f}, {1420.0f, 0.1f, 0.14f},  {2230.0f, 0.07f, 0.1f},
+                                         {3170.0f, 0.05f, 0.08f}};
     b.Mode(0.0f, 52.0f, 0.16f, 1.0f, 0.0f, 110.0f, 0.03f);
     b.Burst(0.0f, 0.05f, 1.0f, 80.0f, 7000.0f);
     b.Burst(0.002f, 0.12f, 0.4f, 100.0f, 1200.0f);
+    b.Burst(0.01f, 0.2f, 0.35f, 200.0f, 2500.0f);  // the body crumpling
     Strike(b, 0.0f, kBody, 7, 1.0f);
     Crumple(b, 0.005f, 0.6f, 30, 0.35f, 0x3301);
     // Debris: glass and small parts landing, high short rings thinning out over a second.

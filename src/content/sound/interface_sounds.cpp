@@ -29,7 +29,6 @@ Clip BuildAccept() {
     const Patch chime = ChimePatch();
     b.Note(chime, 0.0f, 0.05f, 88, 0.8f, -0.2f);
     b.Note(chime, 0.055f, 0.1f, 95, 1.0f, 0.2f);
-    b.Mode(0.055f, 987.8f, 0.05f, 0.25f);  // B5 under the second note: body
     return std::move(b).Finish(kBlipDb);
 }
 

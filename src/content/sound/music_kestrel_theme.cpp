@@ -169,7 +169,7 @@ Score Compose() {
     }
     melody(kBreakdown, 4, 20, wideEcho);
 
-    return std::move(a).Finish(kIntroBars + kLoopBars + 1, -7.5f);
+    return std::move(a).Finish(kIntroBars + kLoopBars + 1, -6.0f);
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ Score Compose() {
     Arranger a(120.0, 0x7A11u);
     Patch bassPatch = SynthBassPatch();
     bassPatch.saw = 0.0f;
-    bassPatch.pulse = 1.0f;     // a square bass: rounder and funkier than the saw
-    bassPatch.pulseWidth = 0.4f;
+    bassPatch.pulse = 1.0f;     // a square bass: rounder and funkier than the saw; a square
+    bassPatch.pulseWidth = 0.5f; // also keeps the drive from bending it off centre
     bassPatch.sub = 0.6f;
     bassPatch.envOctaves = 3.4f;
     bassPatch.filterDecay = 0.08f;

@@ -147,7 +147,7 @@ Score Compose() {
         if (b % 4 == 0) a.Note(bell, bar * 16.0, 4.0, 84, 0.5f);
     }
 
-    return std::move(a).Finish(kIntroBars + kLoopBars + 1, -7.5f);
+    return std::move(a).Finish(kIntroBars + kLoopBars + 1, -5.5f);
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ struct Patch {
     float sustain = 1.0f;   // 0..1
     float release = 0.08f;  // s to silence after the note is let go
 
-    float drive = 0.0f;     // soft saturation before the filter: 0 clean, 1-3 growl
+    float drive = 0.0f;     // soft saturation before the filter: 0 clean, 1-3 growl (keep pulses
+                            // square under it: a driven narrow pulse is lopsided and leaves DC)
     float level = 1.0f;     // output scale, so patches sit at similar loudness
     // Rendered and kept at 24 kHz, the mixer interpolating between samples: for tonal voices with
     // nothing much above 8 kHz (pads, basses), at half the memory and half the rendering.
