@@ -314,6 +314,7 @@ Patch PowerChordPatch() {
     p.sustain = 0.6f;
     p.release = 0.08f;
     p.level = 0.45f;
+    p.halfRate = true;  // the four-pole filter leaves little above 8 kHz to keep
     return p;
 }
 

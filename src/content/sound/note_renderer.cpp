@@ -37,48 +37,44 @@ int DrumFrames(const Patch& p) {
     }
 }
 
-// Amplitude envelope of the tonal voices, walked one sample at a time.
+// Amplitude envelope of the tonal voices as a function of the sample index, evaluated at the
+// control points; the renderer ramps linearly between them.
 class AmpEnvelope {
 public:
-    // `gate` and the result are counted in samples at `rate`.
+    // `gate` and the argument of At are counted in samples at `rate`.
     AmpEnvelope(const Patch& p, int gate, float rate)
         : attack_(std::max(1, static_cast<int>(std::lround(p.attack * rate)))), gate_(gate),
           release_(std::max(1, static_cast<int>(std::lround(p.release * rate)))),
-          sustain_(std::clamp(p.sustain, 0.0f, 1.0f)), decayMul_(std::exp(-1.0f / std::max(1.0f, p.decay * rate))) {}
+          sustain_(std::clamp(p.sustain, 0.0f, 1.0f)), decaySamples_(std::max(1.0f, p.decay * rate)),
+          held_(Held(gate)) {}
 
-    float Next() {
-        float v;
-        if (t_ < attack_) {
-            v = static_cast<float>(t_) / static_cast<float>(attack_);
-        } else {
-            decay_ *= decayMul_;
-            v = sustain_ + (1.0f - sustain_) * decay_;
-        }
-        if (t_ < gate_) {
-            held_ = v;
-        } else {
-            // (1 - u)^2 over the release: the mixer uses the same curve when it lets a note go
-            // early, so a note sounds the same however long it was rendered for.
-            const float u = static_cast<float>(t_ - gate_) / static_cast<float>(release_);
-            const float r = std::max(0.0f, 1.0f - u);
-            v = std::min(v, held_) * r * r;
-        }
-        ++t_;
-        return v;
+    float At(int t) const {
+        if (t < gate_) return Held(t);
+        // (1 - u)^2 over the release: the mixer uses the same curve when it lets a note go
+        // early, so a note sounds the same however long it was rendered for.
+        const float u = static_cast<float>(t - gate_) / static_cast<float>(release_);
+        const float r = std::max(0.0f, 1.0f - u);
+        return std::min(Held(t), held_) * r * r;
     }
 
 private:
+    float Held(int t) const {
+        if (t < attack_) return static_cast<float>(t) / static_cast<float>(attack_);
+        return sustain_ + (1.0f - sustain_) * std::exp(-static_cast<float>(t - attack_) / decaySamples_);
+    }
+
     int attack_, gate_, release_;
-    float sustain_, decayMul_;
-    float decay_ = 1.0f, held_ = 0.0f;
-    int t_ = 0;
+    float sustain_, decaySamples_, held_;
 };
 
-// The DC blocker takes out what a note's unbalanced first and last cycles leave: little in one
-// note, but the same sign in every note of a bass line.
-void FinishBuffer(std::vector<float>& out, int fadeInFrames, int fadeOutFrames) {
-    DcBlocker dc;
-    for (float& s : out) s = dc.Run(s);
+// Fades both ends of a note. A DC blocker has run over it first (inside the renderer's loop for
+// the tonal voices, here for the rest): it takes out what a note's unbalanced first and last
+// cycles leave, little in one note but the same sign in every note of a bass line.
+void FinishBuffer(std::vector<float>& out, int fadeInFrames, int fadeOutFrames, bool blockDc) {
+    if (blockDc) {
+        DcBlocker dc;
+        for (float& s : out) s = dc.Run(s);
+    }
     const int n = static_cast<int>(out.size());
     const int in = std::min(fadeInFrames, n / 2);
     for (int i = 0; i < in; ++i) out[i] *= static_cast<float>(i) / static_cast<float>(in);
@@ -115,7 +111,13 @@ void RenderTonal(const Patch& p, int pitch, int layer, int gateFrames, std::uint
     const float drive = 1.0f + p.drive;
     const float driveNorm = p.drive > 0.0f ? 1.0f / SoftClip(drive) : 1.0f;
 
+    // Each control block runs in stages over a small buffer: oscillators, then sub and noise, then
+    // drive, filter and envelope. Each stage is a plain loop, and the filter's recursion (the
+    // slowest part) has nothing else in its way.
     const int n = static_cast<int>(out.size());
+    std::array<float, kControlFrames> x{}, ph0{};
+    float ampFrom = amp.At(0);
+    DcBlocker dc;
     for (int i0 = 0; i0 < n; i0 += kControlFrames) {
         const float t = static_cast<float>(i0) / rate;
         float semis = p.bendSemis * std::exp(-t / std::max(p.bendTime, 0.001f));
@@ -135,51 +137,70 @@ void RenderTonal(const Patch& p, int pitch, int layer, int gateFrames, std::uint
             fmIndex = bright * (p.fmIndexSustain + (p.fmIndex - p.fmIndexSustain) * fmEnv) / kTwoPi;
             fmEnv *= fmMul;
         }
-        const int i1 = std::min(n, i0 + kControlFrames);
-        for (int i = i0; i < i1; ++i) {
-            float x = 0.0f;
-            if (fm) {
-                const float dt = baseDt[0] * ratio;
-                phase[0] += dt;
-                phase[0] -= std::floor(phase[0]);
-                fmPhase += dt * p.fmRatio;
-                fmPhase -= std::floor(fmPhase);
-                x = FastSin(phase[0] + fmIndex * FastSin(fmPhase));
-            } else {
+        const int m = std::min(n - i0, kControlFrames);
+        x.fill(0.0f);
+        if (fm) {
+            const float dt = baseDt[0] * ratio, dm = dt * p.fmRatio;
+            float pc = phase[0], pm = fmPhase;
+            for (int k = 0; k < m; ++k)
+                x[k] = FastSin(Wrap(pc + static_cast<float>(k + 1) * dt) + fmIndex * FastSin(Wrap(pm + static_cast<float>(k + 1) * dm)));
+            phase[0] = Wrap(pc + static_cast<float>(m) * dt);
+            fmPhase = Wrap(pm + static_cast<float>(m) * dm);
+        } else {
+            // The voices side by side in the inner loop: each one's phase is a chain from
+            // sample to sample, and the chains of different voices overlap.
+            std::array<float, 7> dts{}, inv{};
+            for (int v = 0; v < voices; ++v) {
+                dts[v] = baseDt[v] * ratio;
+                inv[v] = 1.0f / dts[v];
+            }
+            for (int k = 0; k < m; ++k) {
+                float y = 0.0f;
                 for (int v = 0; v < voices; ++v) {
-                    const float dt = baseDt[v] * ratio;
-                    float ph = phase[v] + dt;
-                    if (ph >= 1.0f) ph -= 1.0f;
+                    float ph = phase[v] + dts[v];
+                    ph -= static_cast<float>(ph >= 1.0f);
                     phase[v] = ph;
-                    if (p.saw > 0.0f) x += p.saw * (2.0f * ph - 1.0f - PolyBlep(ph, dt));
+                    if (p.saw > 0.0f) y += p.saw * (2.0f * ph - 1.0f - PolyBlep(ph, dts[v], inv[v]));
                     if (p.pulse > 0.0f) {
                         // Less the wave's mean (2 w - 1), so a narrow pulse carries no offset.
-                        float q = (ph < p.pulseWidth ? 1.0f : -1.0f) + pulseMean;
                         float ph2 = ph + 1.0f - p.pulseWidth;
-                        if (ph2 >= 1.0f) ph2 -= 1.0f;
-                        q += PolyBlep(ph, dt) - PolyBlep(ph2, dt);
-                        x += p.pulse * q;
+                        ph2 -= static_cast<float>(ph2 >= 1.0f);
+                        y += p.pulse * ((ph < p.pulseWidth ? 1.0f : -1.0f) + pulseMean + PolyBlep(ph, dts[v], inv[v]) -
+                                        PolyBlep(ph2, dts[v], inv[v]));
                     }
                 }
-                x *= voiceNorm;
-                if (p.triangle > 0.0f) x += p.triangle * (4.0f * std::fabs(phase[0] - 0.5f) - 1.0f);
-                if (p.sine > 0.0f) x += p.sine * FastSin(phase[0]);
+                x[k] = y * voiceNorm;
+                ph0[k] = phase[0];
             }
-            if (p.sub > 0.0f) {
-                subPhase += baseDt[0] * ratio * 0.5f;
-                if (subPhase >= 1.0f) subPhase -= 1.0f;
-                x += p.sub * FastSin(subPhase);
-            }
-            if (p.noise > 0.0f) x += p.noise * rng.Bipolar();
-            if (p.drive > 0.0f) x = SoftClip(x * drive) * driveNorm;
-            if (filtered) {
-                x = f1.Lowpass(x);
-                if (p.fourPole) x = f2.Lowpass(x);
-            }
-            out[static_cast<std::size_t>(i)] = x * amp.Next() * p.level;
+            if (p.triangle > 0.0f)
+                for (int k = 0; k < m; ++k) x[k] += p.triangle * (4.0f * std::fabs(ph0[k] - 0.5f) - 1.0f);
+            if (p.sine > 0.0f)
+                for (int k = 0; k < m; ++k) x[k] += p.sine * FastSin(ph0[k]);
         }
+        if (p.sub > 0.0f) {
+            const float ds = baseDt[0] * ratio * 0.5f;
+            for (int k = 0; k < m; ++k) x[k] += p.sub * FastSin(Wrap(subPhase + static_cast<float>(k + 1) * ds));
+            subPhase = Wrap(subPhase + static_cast<float>(m) * ds);
+        }
+        if (p.noise > 0.0f)
+            for (int k = 0; k < m; ++k) x[k] += p.noise * rng.Bipolar();
+        if (p.drive > 0.0f)
+            for (int k = 0; k < m; ++k) x[k] = SoftClip(x[k] * drive) * driveNorm;
+        // Filters, envelope and DC blocker in one loop: their recursions are independent of each
+        // other from one sample to the next, so they overlap instead of adding up.
+        const float ampTo = amp.At(i0 + kControlFrames);
+        const float step = (ampTo - ampFrom) / static_cast<float>(kControlFrames);
+        float* o = out.data() + i0;
+        if (filtered && p.fourPole) {
+            for (int k = 0; k < m; ++k) o[k] = dc.Run(f2.Lowpass(f1.Lowpass(x[k])) * (ampFrom + step * static_cast<float>(k)) * p.level);
+        } else if (filtered) {
+            for (int k = 0; k < m; ++k) o[k] = dc.Run(f1.Lowpass(x[k]) * (ampFrom + step * static_cast<float>(k)) * p.level);
+        } else {
+            for (int k = 0; k < m; ++k) o[k] = dc.Run(x[k] * (ampFrom + step * static_cast<float>(k)) * p.level);
+        }
+        ampFrom = ampTo;
     }
-    FinishBuffer(out, static_cast<int>(std::min(p.attack, 0.002f) * rate), kTailFadeFrames / div);
+    FinishBuffer(out, static_cast<int>(std::min(p.attack, 0.002f) * rate), kTailFadeFrames / div, false);
     if (div > 1) out.back() = 0.0f;  // the neighbour of the last frame
 }
 
@@ -230,7 +251,7 @@ void RenderDrum(const Patch& p, int pitch, int layer, std::uint64_t seed, std::v
             for (int i = 0; i < n; ++i) {
                 if (i % kControlFrames == 0) dt = tone * std::exp2(p.sweep * sw) / kRate;
                 ph += dt;
-                ph -= std::floor(ph);
+                ph -= static_cast<float>(ph >= 1.0f);
                 const float x = FastSin(ph) * hit + p.noise * bright * click * high.Highpass(rng.Bipolar());
                 out[i] = SoftClip(x * drive) * norm;
                 hit *= hitMul;
@@ -248,9 +269,9 @@ void RenderDrum(const Patch& p, int pitch, int layer, std::uint64_t seed, std::v
             for (int i = 0; i < n; ++i) {
                 if (i % kControlFrames == 0) pitchNow = tone * std::exp2(p.sweep * sw);
                 ph += pitchNow / kRate;
-                ph -= std::floor(ph);
+                ph -= static_cast<float>(ph >= 1.0f);
                 ph2 += pitchNow * 1.62f / kRate;
-                ph2 -= std::floor(ph2);
+                ph2 -= static_cast<float>(ph2 >= 1.0f);
                 const float body = (FastSin(ph) + 0.5f * FastSin(ph2)) * hit;
                 const float w = rng.Bipolar();
                 const float nzPart = (band.Bandpass(w) * 1.6f + 0.5f * high.Highpass(w)) * nz;
@@ -309,7 +330,7 @@ void RenderDrum(const Patch& p, int pitch, int layer, std::uint64_t seed, std::v
             for (int i = 0; i < n; ++i) {
                 if (i % kControlFrames == 0) dt = tone * std::exp2(p.sweep * sw) / kRate;
                 ph += dt;
-                ph -= std::floor(ph);
+                ph -= static_cast<float>(ph >= 1.0f);
                 out[i] = (FastSin(ph) * hit + p.noise * band.Bandpass(rng.Bipolar()) * nz) * p.level;
                 hit *= hitMul;
                 nz *= noiseMul;
@@ -329,7 +350,7 @@ void RenderDrum(const Patch& p, int pitch, int layer, std::uint64_t seed, std::v
         }
         default: break;
     }
-    FinishBuffer(out, kEdgeFadeFrames / 2, kTailFadeFrames);
+    FinishBuffer(out, kEdgeFadeFrames / 2, kTailFadeFrames, true);
 }
 
 // A riser: noise whose band climbs from a low rumble to a hiss while it swells, over the held
@@ -348,7 +369,7 @@ void RenderRiser(const Patch& p, int gateFrames, std::uint64_t seed, std::vector
             out[i] = band.Bandpass(rng.Bipolar()) * v * v * v * p.level;
         }
     }
-    FinishBuffer(out, kEdgeFadeFrames, kTailFadeFrames);
+    FinishBuffer(out, kEdgeFadeFrames, kTailFadeFrames, true);
 }
 
 }  // namespace

@@ -49,25 +49,26 @@ inline std::uint64_t HashSeed(std::uint64_t a, std::uint64_t b) {
     return h;
 }
 
-// PolyBLEP residual for a unit step at phase 0 of an oscillator advancing `dt` cycles a sample:
-// subtracting it from a naive saw (or adding it at a pulse's edges) removes most of the aliasing
-// that a hard edge folds back below the Nyquist frequency, at the cost of two multiplies.
-inline float PolyBlep(float t, float dt) {
-    if (t < dt) {
-        t /= dt;
-        return t + t - t * t - 1.0f;
-    }
-    if (t > 1.0f - dt) {
-        t = (t - 1.0f) / dt;
-        return t * t + t + t + 1.0f;
-    }
-    return 0.0f;
+// PolyBLEP residual for a unit step at phase 0 of an oscillator advancing `dt` cycles a sample
+// (`invDt` = 1 / dt): subtracting it from a naive saw (or adding it at a pulse's edges) removes
+// most of the aliasing that a hard edge folds back below the Nyquist frequency. Written with
+// selects rather than branches, so a loop over samples can become vector code.
+inline float PolyBlep(float t, float dt, float invDt) {
+    const float a = t * invDt;
+    const float b = (t - 1.0f) * invDt;
+    const float rising = a + a - a * a - 1.0f;  // just after the edge
+    const float falling = b * b + b + b + 1.0f; // just before it
+    return t < dt ? rising : (t > 1.0f - dt ? falling : 0.0f);
 }
 
-// sin(2 pi x) for any x, from a wrapped parabola with one correction step: the largest error is
+// The fractional part of a non-negative phase, through an integer conversion (exact, and
+// cheaper than floor on every target).
+inline float Wrap(float phase) { return phase - static_cast<float>(static_cast<int>(phase)); }
+
+// sin(2 pi x) for x above -64, from a wrapped parabola with one correction step: the largest error is
 // about 0.1 %, i.e. harmonics below -60 dB, inaudible under everything it is used for.
 inline float FastSin(float x) {
-    x -= std::floor(x + 0.5f);  // -0.5 .. 0.5
+    x -= static_cast<float>(static_cast<int>(x + 64.5f)) - 64.0f;  // -0.5 .. 0.5, for any x above -64
     const float y = 8.0f * x - 16.0f * x * std::fabs(x);
     return 0.225f * (y * std::fabs(y) - y) + y;
 }
@@ -101,24 +102,30 @@ inline float SoftLimit(float x, float knee, float ceiling) {
 }
 
 // Topology-preserving state-variable filter (trapezoidal integration): stable under fast cutoff
-// changes, so envelopes can sweep it; gives low-, band- and high-pass from one state.
+// changes, so envelopes can sweep it; gives low-, band- and high-pass from one state. The state
+// update is written as one 2x2 step (the same arithmetic as the textbook form, regrouped) so
+// that its recursion, which bounds how fast a note renders, is two multiplies and two adds deep.
 class Svf {
 public:
     // `hz` is clamped below the Nyquist frequency; `q` 0.5 (soft) .. 10 (ringing).
     void Set(float hz, float q, float rate = kRate) {
         hz = std::clamp(hz, 10.0f, rate * 0.49f);
-        g_ = std::tan(kPi * hz / rate);
+        const float g = std::tan(kPi * hz / rate);
         k_ = 1.0f / std::max(q, 0.1f);
-        a1_ = 1.0f / (1.0f + g_ * (g_ + k_));
-        a2_ = g_ * a1_;
-        a3_ = g_ * a2_;
+        a1_ = 1.0f / (1.0f + g * (g + k_));
+        a2_ = g * a1_;
+        a3_ = g * a2_;
+        m11_ = 2.0f * a1_ - 1.0f;
+        m12_ = -2.0f * a2_;
+        m22_ = 1.0f - 2.0f * a3_;
     }
     void Run(float v0) {
-        const float v3 = v0 - ic2_;
-        const float v1 = a1_ * ic1_ + a2_ * v3;
-        const float v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
-        ic1_ = 2.0f * v1 - ic1_;
-        ic2_ = 2.0f * v2 - ic2_;
+        const float d = v0 - ic2_;
+        const float v1 = a1_ * ic1_ + a2_ * d;
+        const float v2 = ic2_ + a2_ * ic1_ + a3_ * d;
+        const float ic1 = m11_ * ic1_ + m12_ * ic2_ + 2.0f * a2_ * v0;
+        ic2_ = 2.0f * a2_ * ic1_ + m22_ * ic2_ + 2.0f * a3_ * v0;
+        ic1_ = ic1;
         lp_ = v2;
         bp_ = v1;
         hp_ = v0 - k_ * v1 - v2;
@@ -131,7 +138,7 @@ public:
     float hp() const { return hp_; }
 
 private:
-    float g_ = 0, k_ = 1, a1_ = 1, a2_ = 0, a3_ = 0;
+    float k_ = 1, a1_ = 1, a2_ = 0, a3_ = 0, m11_ = 1, m12_ = 0, m22_ = 1;
     float ic1_ = 0, ic2_ = 0, lp_ = 0, bp_ = 0, hp_ = 0;
 };
 
