@@ -3,6 +3,7 @@
 // are struck bodies: a low thump, a crack of noise, the inharmonic ringing of panels, and for
 // the harder ones crumpling grains and debris falling after.
 #include <cmath>
+#include <cstdint>
 
 #include "content/sound/effect_builder.h"
 #include "content/sound/sound_library.h"
@@ -41,7 +42,7 @@ void Crumple(EffectBuilder& b, float at, float span, int grains, float gain, std
 
 // The skid as one exact period: every part repeats after kSkidFrames, so the loop has no seam.
 // The squeal's wobble and the noise's flutter make whole cycles in the loop, its pitch a whole
-// number of cycles; the noise is filtered around the loop (three times, keeping the last), so
+// number of cycles; the noise is filtered around the loop (twice, keeping the second time), so
 // the filters' state at the end is the state the start was rendered from.
 constexpr int kSkidFrames = 72000;  // 1.5 s
 
@@ -50,8 +51,10 @@ std::vector<float> SkidLoop() {
     const double loopSeconds = static_cast<double>(n) / kRate;
     // About 1150 Hz: the squeal of a tyre at its limit, well inside the ear's sensitive range.
     const double f0 = std::round(1150.0 * loopSeconds) / loopSeconds;
-    auto cyclic = [&](int cycles, int i, double phase) {
-        return std::sin(2.0 * 3.14159265358979 * (cycles * static_cast<double>(i) / n + phase));
+    // An LFO making `cycles` whole cycles over the loop.
+    auto cyclic = [&](int cycles, int i, float phase) {
+        const float at = static_cast<float>(static_cast<std::int64_t>(cycles) * i % n) / static_cast<float>(n);
+        return static_cast<double>(FastSin(at + phase));
     };
     Noise rng(0x5C1D);
     std::vector<float> white(static_cast<std::size_t>(n));
@@ -64,7 +67,7 @@ std::vector<float> SkidLoop() {
     rumble1.Set(280.0f, 0.7f);
     rumble2.Set(280.0f, 0.7f);
     std::vector<float> hiss(static_cast<std::size_t>(n)), low(static_cast<std::size_t>(n));
-    for (int pass = 0; pass < 3; ++pass)
+    for (int pass = 0; pass < 2; ++pass)
         for (int i = 0; i < n; ++i) {
             const float w = white[static_cast<std::size_t>(i)];
             hiss[static_cast<std::size_t>(i)] = lp2.Lowpass(lp1.Lowpass(hp2.Highpass(hp1.Highpass(w))));
@@ -74,13 +77,15 @@ std::vector<float> SkidLoop() {
     double phase = 0.0;
     for (int i = 0; i < n; ++i) {
         // Pitch wobbles by a few per cent as the tyre grips and lets go.
-        const double wobble = 0.022 * cyclic(9, i, 0.1) + 0.012 * cyclic(14, i, 0.6) + 0.018 * cyclic(4, i, 0.3);
+        const double wobble = 0.022 * cyclic(9, i, 0.1f) + 0.012 * cyclic(14, i, 0.6f) + 0.018 * cyclic(4, i, 0.3f);
+        // The phase accumulates in double precision: over the loop's 1725 cycles a float would
+        // drift enough to open a seam.
         phase += f0 * (1.0 + wobble) / kRate;
         phase -= std::floor(phase);
-        const double p = 2.0 * 3.14159265358979 * phase;
-        const double squeal = std::sin(p) + 0.35 * std::sin(2.0 * p) + 0.12 * std::sin(3.0 * p);
-        const double squealLevel = 0.75 + 0.2 * cyclic(6, i, 0.2) + 0.05 * cyclic(17, i, 0.7);
-        const double hissLevel = 0.8 + 0.2 * cyclic(11, i, 0.45);
+        const float ph = static_cast<float>(phase);
+        const double squeal = FastSin(ph) + 0.35 * FastSin(Wrap(2.0f * ph)) + 0.12 * FastSin(Wrap(3.0f * ph));
+        const double squealLevel = 0.75 + 0.2 * cyclic(6, i, 0.2f) + 0.05 * cyclic(17, i, 0.7f);
+        const double hissLevel = 0.8 + 0.2 * cyclic(11, i, 0.45f);
         out[static_cast<std::size_t>(i)] =
             static_cast<float>(0.5 * squeal * squealLevel + 2.2 * hiss[static_cast<std::size_t>(i)] * hissLevel +
                                1.2 * low[static_cast<std::size_t>(i)]);
