@@ -1,7 +1,8 @@
 // The cost of the music made in code, and a way to listen to all of it. For each track: the
 // time to write its score, the CPU milliseconds per second of music on the first pass (which
 // renders every note as it first sounds) and on later passes (mixing only), the memory of its
-// rendered notes, and its peak and RMS level; then the time each effect takes to make.
+// rendered notes, its peak and RMS level, and the longest single call of the first pass; then
+// the time each effect takes to make.
 //
 //   sound_render_bench [--wav DIR] [--chunk FRAMES] [--passes N]
 //
@@ -71,13 +72,19 @@ std::string FileName(std::string name) {
     return name;
 }
 
-void RenderAll(Engine::SampleGenerator& g, std::vector<float>& out, int chunk) {
+// Renders the whole track; returns the longest single call in ms (the worst hitch a streaming
+// source on the main thread would see).
+double RenderAll(Engine::SampleGenerator& g, std::vector<float>& out, int chunk) {
     const std::int64_t n = g.lengthFrames();
     out.resize(static_cast<std::size_t>(n) * 2);
+    double longest = 0.0;
     for (std::int64_t f = 0; f < n; f += chunk) {
         const int c = static_cast<int>(std::min<std::int64_t>(chunk, n - f));
+        const double a = CpuSeconds();
         g.Render(f, c, out.data() + 2 * f);
+        longest = std::max(longest, CpuSeconds() - a);
     }
+    return longest * 1e3;
 }
 
 int Usage(const char* message) {
@@ -125,7 +132,7 @@ int main(int argc, char** argv) {
         std::vector<float> again(out.size(), 0.0f);
         const double s = static_cast<double>(made->lengthFrames()) / Engine::kAudioSampleRate;
         const double a = CpuSeconds();
-        RenderAll(*made, out, chunk);
+        const double longestCall = RenderAll(*made, out, chunk);
         const double first = (CpuSeconds() - a) * 1e3 / s;
         double later = 1e9;
         for (int p = 0; p < passes; ++p) {
@@ -138,9 +145,9 @@ int main(int argc, char** argv) {
             peak = std::max(peak, static_cast<double>(std::fabs(x)));
             sum += static_cast<double>(x) * x;
         }
-        std::printf("%-18s %6.0f %8.1f %10.3f %10.3f %9.0f %6d %8.2f %8.2f   (score %.2f ms)\n", t.name.c_str(), t.bpm, s, first,
-                    later, g ? g->noteBytes() / 1024.0 : 0.0, g ? g->renderedNotes() : 0, 20.0 * std::log10(peak),
-                    10.0 * std::log10(sum / static_cast<double>(out.size())), composeMs);
+        std::printf("%-18s %6.0f %8.1f %10.3f %10.3f %9.0f %6d %8.2f %8.2f   (score %.2f ms, longest call %.2f ms)\n",
+                    t.name.c_str(), t.bpm, s, first, later, g ? g->noteBytes() / 1024.0 : 0.0, g ? g->renderedNotes() : 0,
+                    20.0 * std::log10(peak), 10.0 * std::log10(sum / static_cast<double>(out.size())), composeMs, longestCall);
         sumFirst += first * s;
         sumLater += later * s;
         seconds += s;

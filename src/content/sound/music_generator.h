@@ -34,7 +34,7 @@ public:
 
     // Ahead of what it is asked for, each Render call prepares notes about to start, up to
     // this many frames of note audio a call, so a section's first bar costs no more than others.
-    static constexpr int kWarmFramesPerCall = 48000;
+    static constexpr int kWarmFramesPerCall = 24000;
     static constexpr int kWarmAheadFrames = 96000;  // 2 s
     // The limiter passes the mix unchanged up to -6 dBFS and never lets it reach -1 dBFS.
     static constexpr float kLimiterKnee = 0.5f;
