@@ -100,6 +100,13 @@ int main(int argc, char** argv) {
     int passes = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf("usage: sound_render_bench [--wav DIR] [--chunk FRAMES] [--passes N]\n"
+                        "  --wav DIR        write every track, its loop jump and every effect as WAV files into DIR\n"
+                        "  --chunk FRAMES   frames per Render call (default 1024)\n"
+                        "  --passes N       later passes to time, the best kept (default 3)\n");
+            return 0;
+        }
         if (i + 1 >= argc) return Usage(("missing value after " + arg).c_str());
         const std::string value = argv[++i];
         if (arg == "--wav") {

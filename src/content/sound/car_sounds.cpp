@@ -21,11 +21,11 @@ constexpr float kClickDb = -15.0f;
 constexpr float kThumpDb = -12.0f;
 
 // A struck panel: the modes (Hz, decay s, gain) of one body, all excited at once.
-struct ModeSpec {
+struct PanelMode {
     float hz, decay, gain;
 };
 
-void Strike(EffectBuilder& b, float at, const ModeSpec* modes, int count, float scale) {
+void Strike(EffectBuilder& b, float at, const PanelMode* modes, int count, float scale) {
     for (int i = 0; i < count; ++i) b.Mode(at, modes[i].hz, modes[i].decay, modes[i].gain * scale, 0.0f, modes[i].hz * 1.04f);
 }
 
@@ -97,7 +97,7 @@ Clip BuildSkid() { return NormalisedClip(SkidLoop(), 1, kSkidDb, -3.0f); }
 
 Clip BuildLightImpact() {
     EffectBuilder b(0.45f, 1, 0x11);
-    static constexpr ModeSpec kPanel[] = {{420.0f, 0.05f, 0.35f}, {970.0f, 0.04f, 0.25f}, {1730.0f, 0.025f, 0.15f}};
+    static constexpr PanelMode kPanel[] = {{420.0f, 0.05f, 0.35f}, {970.0f, 0.04f, 0.25f}, {1730.0f, 0.025f, 0.15f}};
     b.Burst(0.0f, 0.004f, 0.8f, 800.0f, 8000.0f);
     b.Mode(0.0f, 130.0f, 0.035f, 0.6f, 0.0f, 170.0f);
     Strike(b, 0.0f, kPanel, 3, 1.0f);
@@ -107,7 +107,7 @@ Clip BuildLightImpact() {
 
 Clip BuildMediumImpact() {
     EffectBuilder b(0.9f, 1, 0x22);
-    static constexpr ModeSpec kPanel[] = {
+    static constexpr PanelMode kPanel[] = {
         {230.0f, 0.09f, 0.3f}, {470.0f, 0.07f, 0.25f}, {790.0f, 0.08f, 0.2f}, {1260.0f, 0.05f, 0.15f}, {2150.0f, 0.04f, 0.12f}};
     b.Mode(0.0f, 80.0f, 0.07f, 0.9f, 0.0f, 140.0f);
     b.Burst(0.0f, 0.02f, 0.9f, 200.0f, 6000.0f);
@@ -119,7 +119,7 @@ Clip BuildMediumImpact() {
 
 Clip BuildHeavyImpact() {
     EffectBuilder b(1.6f, 1, 0x33);
-    static constexpr ModeSpec kBody[] = {{180.0f, 0.18f, 0.3f},  {310.0f, 0.15f, 0.28f}, {560.0f, 0.16f, 0.22f},
+    static constexpr PanelMode kBody[] = {{180.0f, 0.18f, 0.3f},  {310.0f, 0.15f, 0.28f}, {560.0f, 0.16f, 0.22f},
                                          {905.0f, 0.12f, 0.18f}, {1420.0f, 0.1f, 0.14f},  {2230.0f, 0.07f, 0.1f},
                                          {3170.0f, 0.05f, 0.08f}};
     b.Mode(0.0f, 52.0f, 0.16f, 1.0f, 0.0f, 110.0f, 0.03f);
