@@ -105,37 +105,43 @@ inline double PitchHz(const std::vector<float>& x, std::size_t from, std::size_t
     return 0.0;
 }
 
-// The beat period in seconds: the lag between 0.3 and 1.0 s at which the onset strength
-// correlates best with itself. Onsets are rises of energy in 5 ms hops, in the drums' two
-// bands (kick below 150 Hz, hats and snares above 4 kHz), where a melody's rhythm does not
-// blur the pulse.
-inline double BeatSeconds(const std::vector<float>& mono) {
+// Onset strength in 5 ms hops: rises of energy above 4 kHz, where hats, snares, claps and
+// shakers mark the beat and sustained bass notes and melodies do not blur it.
+inline std::vector<double> Onsets(const std::vector<float>& mono) {
     constexpr int kHop = 240;
-    std::vector<double> onset(mono.size() / kHop, 0.0);
-    for (const std::vector<float>& band : {Band(mono, 150.0, false), Band(mono, 4000.0, true)}) {
-        std::vector<double> energy(onset.size());
-        double total = 0.0;
-        for (std::size_t h = 0; h < energy.size(); ++h) {
-            double e = 0.0;
-            for (std::size_t k = h * kHop; k < (h + 1) * kHop; ++k) e += static_cast<double>(band[k]) * band[k];
-            energy[h] = e;
-            total += e;
-        }
-        const double scale = 1e3 * static_cast<double>(energy.size()) / std::max(total, 1e-30);  // relative to the band's mean
-        for (std::size_t h = 1; h < energy.size(); ++h)
-            onset[h] += std::max(0.0, std::log1p(scale * energy[h]) - std::log1p(scale * energy[h - 1]));
+    const std::vector<float> band = Band(mono, 4000.0, true);
+    std::vector<double> energy(band.size() / kHop);
+    double total = 0.0;
+    for (std::size_t h = 0; h < energy.size(); ++h) {
+        double e = 0.0;
+        for (std::size_t k = h * kHop; k < (h + 1) * kHop; ++k) e += static_cast<double>(band[k]) * band[k];
+        energy[h] = e;
+        total += e;
     }
-    const double hop = kHop / kRate;
-    double best = -1.0, bestLag = 0.0;
-    for (int lag = static_cast<int>(0.3 / hop); lag <= static_cast<int>(1.0 / hop); ++lag) {
+    const double scale = 1e3 * static_cast<double>(energy.size()) / std::max(total, 1e-30);  // relative to the mean
+    std::vector<double> onset(energy.size(), 0.0);
+    for (std::size_t h = 1; h < energy.size(); ++h)
+        onset[h] = std::max(0.0, std::log1p(scale * energy[h]) - std::log1p(scale * energy[h - 1]));
+    return onset;
+}
+
+// How strongly the onsets keep to a grid of 8th notes at `bpm`: the onsets' autocorrelation at
+// one to eight 8th notes, over the same a 32nd note either side of each. Music at that tempo
+// scores well above 1 (its onsets land on the grid); at another tempo, about 1.
+inline double PulseContrast(const std::vector<double>& onset, double bpm) {
+    const double hop = 240.0 / kRate, eighth = 30.0 / bpm;
+    auto r = [&](double seconds) {
+        const auto lag = static_cast<std::size_t>(std::lround(seconds / hop));
         double s = 0.0;
-        for (std::size_t i = 0; i + static_cast<std::size_t>(lag) < onset.size(); ++i) s += onset[i] * onset[i + static_cast<std::size_t>(lag)];
-        if (s > best) {
-            best = s;
-            bestLag = lag * hop;
-        }
+        for (std::size_t i = 0; i + lag < onset.size(); ++i) s += onset[i] * onset[i + lag];
+        return s;
+    };
+    double on = 0.0, off = 0.0;
+    for (int k = 1; k <= 8; ++k) {
+        on += r(k * eighth);
+        off += 0.5 * (r((k - 0.25) * eighth) + r((k + 0.25) * eighth));
     }
-    return bestLag;
+    return on / std::max(off, 1e-30);
 }
 
 }  // namespace Kestrel::Content::SoundTest

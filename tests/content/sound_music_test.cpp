@@ -108,12 +108,10 @@ TEST(SoundMusic, EveryTrackIsCleanAtAMusicLevelWithBassDrumsAndItsTempo) {
         for (std::size_t k = 0; k < body.size(); k += 2) side += std::pow(body[k] - body[k + 1], 2.0);
         EXPECT_GT(Db(std::sqrt(side / static_cast<double>(body.size() / 2)) / all), -24.0) << "no stereo image";
 
-        // The onsets repeat with the beat, or with its half or double (the usual ambiguity of a
-        // pulse: an 8th-note shaker, a half-time snare), never at some other period.
-        const double beat = 60.0 / t.bpm;
-        const double found = BeatSeconds(mono);
-        const double octaves = std::log2(found / beat);
-        EXPECT_NEAR(octaves, std::round(octaves), 0.06) << "the onsets repeat every " << found << " s, the beat is " << beat << " s";
+        // The drums keep to the 8th-note grid of the track's tempo, and not to grids 7 % off it.
+        const std::vector<double> onsets = Onsets(mono);
+        EXPECT_GT(PulseContrast(onsets, t.bpm), 3.0) << "no pulse at " << t.bpm << " bpm";
+        for (double off : {0.93, 1.07}) EXPECT_LT(PulseContrast(onsets, t.bpm * off), 1.5) << "a pulse at " << t.bpm * off << " bpm too";
     }
 }
 

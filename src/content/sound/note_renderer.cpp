@@ -111,13 +111,13 @@ void RenderTonal(const Patch& p, int pitch, int layer, int gateFrames, std::uint
     const float drive = 1.0f + p.drive;
     const float driveNorm = p.drive > 0.0f ? 1.0f / SoftClip(drive) : 1.0f;
 
-    // Each control block runs in stages over a small buffer: oscillators, then sub and noise, then
-    // drive, filter and envelope. Each stage is a plain loop, and the filter's recursion (the
-    // slowest part) has nothing else in its way.
+    // Each control block runs in stages over a small buffer: oscillators, then triangle, sine, sub
+    // and noise, then drive, and last filters, envelope and DC blocker together. Each stage is a
+    // plain loop with little in the way of the recursions that bound its speed.
     const int n = static_cast<int>(out.size());
     std::array<float, kControlFrames> x{}, ph0{};
     float ampFrom = amp.At(0);
-    DcBlocker dc;
+    DcBlocker dc(rate);
     for (int i0 = 0; i0 < n; i0 += kControlFrames) {
         const float t = static_cast<float>(i0) / rate;
         float semis = p.bendSemis * std::exp(-t / std::max(p.bendTime, 0.001f));

@@ -142,18 +142,20 @@ private:
     float ic1_ = 0, ic2_ = 0, lp_ = 0, bp_ = 0, hp_ = 0;
 };
 
-// One-pole DC blocker (about 12 Hz at 48 kHz): sounds with a pitch sweep or an asymmetric
-// envelope leave a little offset that would otherwise add up in a mix.
+// One-pole DC blocker at about 12 Hz: sounds with a pitch sweep or an asymmetric envelope leave
+// a little offset that would otherwise add up in a mix.
 class DcBlocker {
 public:
+    explicit DcBlocker(float rate = kRate) : pole_(1.0f - kTwoPi * 12.0f / rate) {}
     float Run(float x) {
-        const float y = x - x1_ + 0.9984f * y1_;
+        const float y = x - x1_ + pole_ * y1_;
         x1_ = x;
         y1_ = y;
         return y;
     }
 
 private:
+    float pole_;
     float x1_ = 0, y1_ = 0;
 };
 
