@@ -25,7 +25,7 @@ std::string GameModeNames() {
 
 }  // namespace
 
-std::string DefaultDataDir() { return Engine::DefaultPersistentDataPath(); }
+std::string DefaultDataDir() { return Engine::DefaultPersistentDataPath(kApplicationName); }
 
 std::string HelpText() {
     return "usage: kestrel [OPTIONS]\n"

@@ -68,14 +68,16 @@ void WheelCollider::OnEnable() {
     world_ = &PhysicsWorld::Of(runtime());
     world_->AddStepListener(this);
     suspensionLength_ = suspensionDistance;
-    ++wheelSetVersion_;
+    world_->WheelSetChanged();
 }
 
 void WheelCollider::OnDisable() {
-    if (world_) world_->RemoveStepListener(this);
+    if (world_) {
+        world_->RemoveStepListener(this);
+        world_->WheelSetChanged();
+    }
     world_ = nullptr;
     grounded_ = false;
-    ++wheelSetVersion_;
 }
 
 void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove) {
@@ -87,11 +89,12 @@ void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelo
 Rigidbody* WheelCollider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
 
 int WheelCollider::CountWheels(Rigidbody& body) const {
-    if (countedVersion_ == wheelSetVersion_ && countedBody_ == &body) return wheelCount_;
+    const unsigned version = world_ ? world_->wheelSetVersion() : 0u;
+    if (world_ && countedVersion_ == version && countedBody_ == &body) return wheelCount_;
     int n = 0;
     for (WheelCollider* w : body.gameObject().GetComponentsInChildren<WheelCollider>())
         if (w->enabled() && w->attachedRigidbody() == &body) ++n;
-    countedVersion_ = wheelSetVersion_;
+    countedVersion_ = version;
     countedBody_ = &body;
     wheelCount_ = std::max(n, 1);
     return wheelCount_;

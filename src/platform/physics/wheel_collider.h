@@ -121,7 +121,6 @@ private:
     // Wheels sharing the body's weight; counted again only after a wheel anywhere was enabled or
     // disabled, since walking the car's hierarchy every step is a measurable share of a step.
     int CountWheels(Rigidbody& body) const;
-    static inline unsigned wheelSetVersion_ = 0;
     mutable unsigned countedVersion_ = ~0u;
     mutable const Rigidbody* countedBody_ = nullptr;
     mutable int wheelCount_ = 1;

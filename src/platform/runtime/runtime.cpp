@@ -10,10 +10,11 @@ namespace Kestrel::Engine {
 // Game time reaches a wait's mark despite the rounding of many small frame steps.
 static constexpr double kTimeEpsilon = 1e-6;
 
-std::string DefaultPersistentDataPath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kestrel";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/kestrel";
-    return "./kestrel-data";
+std::string DefaultPersistentDataPath(std::string_view application) {
+    const std::string name(application);
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/" + name;
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/" + name;
+    return "./" + name + "-data";
 }
 
 // ---------------------------------------------------------------- layers
@@ -172,6 +173,15 @@ void Runtime::CompactLive() {
     liveHoles_ = false;
 }
 
+void Runtime::List(Component& c, bool enabled) {
+    std::vector<Component*>& list = enabledLists_[std::type_index(*c.listKind_)];
+    auto at = std::lower_bound(list.begin(), list.end(), c.order_,
+                               [](const Component* x, std::uint64_t order) { return x->order_ < order; });
+    const bool listed = at != list.end() && *at == &c;
+    if (enabled && !listed) list.insert(at, &c);
+    if (!enabled && listed) list.erase(at);
+}
+
 void Runtime::CallHook(Component& c, void (Component::*hook)(), const char* what) {
     try {
         (c.*hook)();
@@ -293,6 +303,7 @@ void Runtime::EnableComponent(Component& c) {
     if (c.enabledCalled_) return;
     c.enabledCalled_ = true;
     AddLive(c);
+    if (c.listKind_) List(c, true);
     if (!c.started_) startPending_.push_back(&c);
     CallHook(c, &Component::OnEnable, "OnEnable");
 }
@@ -301,6 +312,7 @@ void Runtime::DisableComponent(Component& c) {
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
     RemoveLive(c);
+    if (c.listKind_) List(c, false);
     CallHook(c, &Component::OnDisable, "OnDisable");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/base/random.h"
 
 namespace Kestrel::Engine {
@@ -90,6 +92,22 @@ TEST(Random, SeededStreamsRepeatAndRangesIncludeBothEnds) {
         ASSERT_LE(f, 1.0f);
     }
     EXPECT_TRUE(lo && hi);
+}
+
+// The mapping from the generator's bits to ranges is the game's own, so these hold with every
+// standard library: a seed plays the same drive on the desktop and on a phone.
+TEST(Random, OneSeedGivesTheSameDrawsWhateverTheStandardLibrary) {
+    Random r(2024);
+    for (int expected : {5, 7, 6, 7, 1, 5}) EXPECT_EQ(r.RangeInclusive(0, 9), expected);
+    for (int expected : {-912383, 786095, -589962}) EXPECT_EQ(r.RangeInclusive(-1000000, 1000000), expected);
+    for (float expected : {0.974603176f, -0.787874222f, -0.92529285f}) EXPECT_EQ(r.Range(-1.0f, 1.0f), expected);
+    EXPECT_EQ(r.RangeInclusive(INT32_MIN, INT32_MAX), 975988963) << "the whole int range is the raw bits";
+    // A span just over 2^31 rejects about a third of the raw draws; the survivors stay fixed too.
+    Random wide(99);
+    for (int expected : {516835660, 667619014, -35764804, 976485511, 702187819, -1405660841})
+        EXPECT_EQ(wide.RangeInclusive(-1500000000, 1499999999), expected);
+    EXPECT_EQ(Random(1).RangeInclusive(4, 4), 4);
+    EXPECT_EQ(Random(1).RangeInclusive(4, -4), 4) << "an empty range gives its low end";
 }
 
 }  // namespace
