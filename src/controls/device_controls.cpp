@@ -1,6 +1,8 @@
 #include "controls/device_controls.h"
 
+#include "controls/car_tilt_controller.h"
 #include "platform/runtime/runtime.h"
+#include "ui/main_game_ui.h"
 
 namespace Kestrel {
 

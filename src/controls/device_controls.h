@@ -13,12 +13,13 @@
 
 #include <functional>
 
-#include "controls/car_tilt_controller.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/object.h"
-#include "ui/main_game_ui.h"
 
 namespace Kestrel {
+
+class CarTiltController;
+class MainGameUI;
 
 class DeviceControls : public Engine::Component {
 public:
