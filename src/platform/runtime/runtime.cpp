@@ -78,6 +78,7 @@ void Runtime::Frame(float unscaledDeltaTime) {
     ++time_.frameCount;
     input_.BeginFrame();
     if (inputSource_) inputSource_->Poll(input_);
+    input_.UpdateActions();
 
     ProcessSceneLoads();
 

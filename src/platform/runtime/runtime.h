@@ -2,7 +2,7 @@
 // timed sequences and the engine services (physics, rendering, audio) of one running game.
 //
 // One frame (Runtime::Frame):
-//   1. the input source fills `input()`;
+//   1. the input source fills `input()`, and the bound actions follow it;
 //   2. scene loads that are due complete (a synchronous load asked for in the previous frame,
 //      asynchronous loads a few frames after they were asked for);
 //   3. components created since the last frame get OnStart;
