@@ -25,12 +25,12 @@ struct BodyRig : Rig {
     // Without gravity the world has none, so that CarBody's extra gravity is none either.
     explicit BodyRig(bool gravity, bool withCarBody = true) {
         if (!gravity) Kestrel::Engine::PhysicsWorld::Of(*runtime).set_gravity({0, 0, 0});
-        Build({}, [&](Kestrel::Engine::GameObject& body) {
+        Build({}, [&](Kestrel::Engine::GameObject& car) {
             marker = &runtime->CreateObject("CenterOfMass");
-            marker->transform().SetParent(&body.transform(), false);
+            marker->transform().SetParent(&car.transform(), false);
             marker->transform().set_localPosition({0, -0.1f, 0.2f});
             if (withCarBody) {
-                carBody = &body.AddComponent<ContactCarBody>();
+                carBody = &car.AddComponent<ContactCarBody>();
                 carBody->centerOfMass = &marker->transform();
             }
         }, gravity);

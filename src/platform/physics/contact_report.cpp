@@ -167,9 +167,9 @@ void PhysicsWorld::Impl::ReportContacts() {
     dispatching = true;
     for (Delivery& d : deliveries) {
         if (!Usable(d.self) || !Usable(d.other)) continue;
-        Collider* self = d.self.get();
-        Ref<GameObject> colliderObject(&self->gameObject());
-        Rigidbody* rb = self->attachedRigidbody();
+        Collider* own = d.self.get();
+        Ref<GameObject> colliderObject(&own->gameObject());
+        Rigidbody* rb = own->attachedRigidbody();
         Ref<GameObject> bodyObject(rb ? &rb->gameObject() : nullptr);
         if (bodyObject) deliverTo(*bodyObject, d);
         if (colliderObject && colliderObject.get() != bodyObject.get() && !colliderObject->IsDestroying())
