@@ -33,6 +33,7 @@
 #include "platform/runtime/engine_settings.h"
 #include "platform/runtime/game_object.h"
 #include "platform/runtime/input.h"
+#include "platform/runtime/layers.h"
 #include "platform/runtime/scene.h"
 #include "platform/runtime/sequence.h"
 
@@ -53,21 +54,6 @@ struct Time {
     std::uint64_t frameCount = 0;
     std::uint64_t physicsStepCount = 0;
     double physicsTime = 0;          // game time simulated by physics steps
-};
-
-// Named physics layers, 0..31. Unknown names give -1, which as a mask selects every layer.
-class Layers {
-public:
-    static constexpr int kCount = 32;
-    Layers();
-    void SetName(int layer, std::string name);
-    int NameToLayer(std::string_view name) const;
-    const std::string& LayerToName(int layer) const;
-    // Bit mask of the named layers (unknown names are skipped).
-    int GetMask(std::initializer_list<std::string_view> names) const;
-
-private:
-    std::string names_[kCount];
 };
 
 // An engine service with its own part of the frame (physics world, renderer, mixer).

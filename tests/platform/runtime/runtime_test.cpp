@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -479,6 +480,21 @@ TEST(Runtime, KindsThatListThemselvesAreListedWhileEnabledInCreationOrder) {
     EXPECT_EQ(names(), "abd");
     EXPECT_TRUE(rt.Enabled<ListedToo>().empty()) << "each list is of the kind that listed itself";
     EXPECT_NE(held, nullptr);
+}
+
+TEST(Runtime, TheDataDirectoryIsNamedByTheApplicationAndNoneIsKeptUntilItIsGiven) {
+    EXPECT_TRUE(Runtime().persistentDataPath.empty());
+    const std::string xdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("XDG_DATA_HOME", "/data", 1);
+    setenv("HOME", "/home/driver", 1);
+    EXPECT_EQ(DefaultPersistentDataPath("racer"), "/data/racer");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(DefaultPersistentDataPath("racer"), "/home/driver/.local/share/racer");
+    unsetenv("HOME");
+    EXPECT_EQ(DefaultPersistentDataPath("racer"), "./racer-data");
+    if (!xdg.empty()) setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    if (!home.empty()) setenv("HOME", home.c_str(), 1);
 }
 
 TEST(Layers, UnknownNamesSelectEveryLayerAsAMask) {
