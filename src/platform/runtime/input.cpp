@@ -68,7 +68,7 @@ bool Input::GetActionDown(std::string_view name) const {
     return false;
 }
 
-float Input::GetActionValue(std::string_view name, ActionPart part) const {
+float Input::GetActionValue(std::string_view name, ActionSource source) const {
     const ActionBinding* action = bindings_.FindAction(name);
     if (!action) return 0;
     float buttons = 0, axes = 0;
@@ -77,10 +77,10 @@ float Input::GetActionValue(std::string_view name, ActionPart part) const {
     for (GamepadButton b : action->buttons)
         if (GetButton(b)) buttons = 1;
     for (const AxisBinding& axis : action->axes) axes = std::max(axes, AxisValue(axis));
-    switch (part) {
-        case ActionPart::Buttons: return buttons;
-        case ActionPart::Axes: return std::min(axes, 1.0f);
-        case ActionPart::All: break;
+    switch (source) {
+        case ActionSource::Buttons: return buttons;
+        case ActionSource::Axes: return std::min(axes, 1.0f);
+        case ActionSource::All: break;
     }
     return std::min(std::max(buttons, axes), 1.0f);
 }

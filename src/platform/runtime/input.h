@@ -56,8 +56,8 @@ public:
     bool GetActionDown(std::string_view action) const;
     // How far the action is pushed, 0..1: 1 while a bound key or button is held (Buttons), the
     // furthest bound axis along its direction (Axes), or the larger of the two (All).
-    enum class ActionPart { All, Buttons, Axes };
-    float GetActionValue(std::string_view action, ActionPart part = ActionPart::All) const;
+    enum class ActionSource { All, Buttons, Axes };
+    float GetActionValue(std::string_view action, ActionSource source = ActionSource::All) const;
 
     // For input sources: per-frame edges are cleared by BeginFrame().
     void BeginFrame() {

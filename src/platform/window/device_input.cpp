@@ -348,13 +348,13 @@ bool DeviceInput::Apply(const Change& c, Input& input) {
 }
 
 void DeviceInput::Synthesise(Input& input, float dt) {
-    using Part = Input::ActionPart;
+    using Source = Input::ActionSource;
     const InputBindings& bindings = input.bindings();
     // A named axis is its positive action's push minus its negative one's, the keys and buttons
     // apart from the sticks and triggers (the tilt weighs them differently).
     auto parts = [&](const NamedAxisBinding& axis, float& buttons, float& sticks) {
-        buttons = input.GetActionValue(axis.positive, Part::Buttons) - input.GetActionValue(axis.negative, Part::Buttons);
-        sticks = input.GetActionValue(axis.positive, Part::Axes) - input.GetActionValue(axis.negative, Part::Axes);
+        buttons = input.GetActionValue(axis.positive, Source::Buttons) - input.GetActionValue(axis.negative, Source::Buttons);
+        sticks = input.GetActionValue(axis.positive, Source::Axes) - input.GetActionValue(axis.negative, Source::Axes);
     };
 
     float keys = 0, stick = 0;

@@ -57,10 +57,10 @@ TEST(InputActions, AnAxisPressesPastItsPointLetsGoBelowTheLowerOneAndPushesByIts
         f.Frame([&](Input& in) { in.SetGamepadAxis(GamepadAxis::RightTrigger, s.trigger); });
         EXPECT_EQ(f.input.GetAction("Gas"), s.held) << s.trigger;
         EXPECT_EQ(f.input.GetActionDown("Gas"), s.down) << s.trigger;
-        EXPECT_FLOAT_EQ(f.input.GetActionValue("Gas", Input::ActionPart::Axes), s.trigger);
+        EXPECT_FLOAT_EQ(f.input.GetActionValue("Gas", Input::ActionSource::Axes), s.trigger);
     }
     f.Frame([](Input& in) { in.SetKey(Key::W, true); });
-    EXPECT_EQ(f.input.GetActionValue("Gas", Input::ActionPart::Buttons), 1.0f);
+    EXPECT_EQ(f.input.GetActionValue("Gas", Input::ActionSource::Buttons), 1.0f);
     EXPECT_EQ(f.input.GetActionValue("Gas"), 1.0f);
 
     // The negative half of a stick: pushed right it is no push to the left at all.
@@ -69,7 +69,7 @@ TEST(InputActions, AnAxisPressesPastItsPointLetsGoBelowTheLowerOneAndPushesByIts
     f.Frame([](Input& in) { in.SetGamepadAxis(GamepadAxis::LeftX, -0.4f); });
     EXPECT_FLOAT_EQ(f.input.GetActionValue("Left"), 0.4f);
     EXPECT_FALSE(f.input.GetAction("Left"));
-    EXPECT_EQ(f.input.GetActionValue("Left", Input::ActionPart::Buttons), 0.0f);
+    EXPECT_EQ(f.input.GetActionValue("Left", Input::ActionSource::Buttons), 0.0f);
 }
 
 TEST(InputActions, NewBindingsTakeOverAtOnce) {
