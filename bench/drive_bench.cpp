@@ -15,7 +15,6 @@
 
 #include "app/autopilot_driver.h"
 #include "core/game_mode.h"
-#include "platform/base/random.h"
 #include "platform/runtime/runtime.h"
 
 int main(int argc, char** argv) {
@@ -33,8 +32,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < repeats; ++i) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        Engine::Random::Shared().Seed(seed);
         Engine::Runtime runtime;
+        runtime.random().Seed(seed);
         runtime.persistentDataPath = dir.string();
         App::AutopilotResult r = App::RunAutopilot(runtime, *mode, false, 3600.0f);
         double rate = r.simSeconds / r.wallSeconds;

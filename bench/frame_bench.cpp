@@ -30,7 +30,6 @@
 #include "content/scenes.h"
 #include "core/game_manager.h"
 #include "core/game_mode.h"
-#include "platform/base/random.h"
 #include "platform/render/egl_context.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/renderer.h"
@@ -74,11 +73,11 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
         std::filesystem::temp_directory_path() / ("kestrel-frame-bench-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    Engine::Random::Shared().Seed(o.seed);
     Figures f;
     bool finished = false;
     {
         Engine::Runtime runtime;
+        runtime.random().Seed(o.seed);
         runtime.persistentDataPath = dir.string();
         auto owned = std::make_unique<App::AutopilotDriver>(runtime, App::AutopilotSettings{GameMode::Run5km, false});
         App::AutopilotDriver& driver = *owned;
@@ -95,8 +94,7 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
             runtime.quality().antiAliasing = o.aa ? 2 : 0;
             runtime.quality().shadows = o.shadows ? Engine::ShadowQuality::All : Engine::ShadowQuality::Disable;
             if (o.cockpit)
-                for (Engine::Component* c : runtime.components())
-                    if (auto* chase = dynamic_cast<Corvid::Vehicle::VehicleCamera*>(c)) chase->subjective = true;
+                for (auto* chase : runtime.FindObjectsOfType<Corvid::Vehicle::VehicleCamera>()) chase->subjective = true;
             draw.Frame(*renderer);
             const auto t2 = Clock::now();
             GameManager* game = driver.gameManager();

@@ -1,7 +1,7 @@
 # Every folder of src/ is one static library whose sources are the .cpp files found in it, so that
 # adding a file never means editing a list. Warnings are ours to keep clean; third-party headers
 # come in as system includes.
-set(KESTREL_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+set(KESTREL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wno-missing-field-initializers)
 
 function(kestrel_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")

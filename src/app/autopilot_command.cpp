@@ -12,7 +12,6 @@
 #include "content/scenes.h"
 #include "core/game_manager.h"
 #include "core/program.h"
-#include "platform/base/random.h"
 #include "platform/runtime/runtime.h"
 #include "routing/player.h"
 
@@ -88,8 +87,8 @@ std::string AutopilotResult::ToJson() const {
 
 int RunAutopilotCommand(const CommandLine& cl) {
     const GameMode mode = *ParseGameMode(cl.autopilotMode);  // checked by the parser
-    Engine::Random::Shared().Seed(cl.seed);
     Engine::Runtime runtime;
+    runtime.random().Seed(cl.seed);
     runtime.persistentDataPath = cl.dataDir;
     runtime.version = KESTREL_VERSION;
     std::unique_ptr<FramePump> pump;

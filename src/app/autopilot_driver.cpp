@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/autopilot_tuning.h"
 #include "controls/car_tilt_controller.h"
 #include "core/game_manager.h"
 #include "core/program.h"
@@ -25,31 +26,6 @@ using Corvid::Traffic::TrafficPath;
 using Engine::Vec3;
 
 namespace {
-
-// Tuning of the driver. Distances in metres, speeds in m/s.
-constexpr float kTitleLookSeconds = 0.5f;   // looks at the title before choosing, as a person would
-constexpr float kLaneSearchSlack = 40.0f;   // a lane is near when the car is inside this ellipse slack
-constexpr float kLaneLostDistance = 8.0f;   // farther off the lane than this: pick the nearest again
-constexpr float kSameDeck = 3.0f;           // height difference that still counts as the same deck
-constexpr float kLookAlong = 260.0f;        // how far ahead traffic is looked for
-constexpr float kLookBehind = 40.0f;
-constexpr float kHalfWidth = 1.0f;          // of the player's car, with a little room
-constexpr float kSqueezeAfter = 3.0f;       // s of waiting behind wrecks before squeezing past
-constexpr float kSqueezeSpeed = 4.0f;       // m/s through a gap
-constexpr float kSqueezeLookAhead = 5.0f;   // m: steer into the gap within a car's length or two
-constexpr float kSqueezeLook = 35.0f;       // how far ahead standing cars shape the gap
-constexpr float kSqueezeWidth = 2.3f;       // a gap the car passes through
-constexpr float kLaneHalfWidth = 1.75f;
-constexpr float kShoulder = 0.8f;           // usable beyond the outer lanes' edges
-constexpr float kHalfLength = 2.3f;
-constexpr float kFollowMargin = 9.0f;       // bumper gap kept to a car followed
-constexpr float kPlannedDeceleration = 6.0f;  // m/s², well inside the 10 the brakes give
-constexpr float kLaneChangeInterval = 2.5f;   // s between two lane changes
-constexpr float kStuckSeconds = 5.0f;         // at a standstill this long with the road free: reset
-constexpr float kYawGain = 0.3f;              // steering per rad/s of missing yaw rate
-constexpr float kYawIntegralGain = 0.8f;      // steering per rad of missing yaw
-constexpr float kDeadZoneReading = 0.06f;     // a tilt reading just above the controls' dead zone
-constexpr int kSwipeFrames = 6;               // a swipe lasts 0.1 s at 60 frames per second
 
 Vec3 RightOf(Vec3 d) { return Vec3{d.z, 0, -d.x}.Normalized(); }
 
@@ -74,6 +50,26 @@ struct AutopilotDriver::Sighting {
     float speed;       // along the lane
     float halfWidth;   // across the lane, as the car stands (a wreck may stand across it)
     float halfLength;  // along the lane
+};
+
+struct AutopilotDriver::CarState {
+    Vec3 position, forward, velocity;
+    float speed;  // along the car's forward axis
+};
+
+struct AutopilotDriver::LaneLinePoints {
+    std::vector<Vec3> points;
+    std::vector<float> along;  // each point's distance along the lane from the car
+};
+
+struct AutopilotDriver::PassingPlan {
+    float followed = 0;  // where the followed lane lies right of the lane line the cars were sighted on
+    float dropBack;      // the speed to fall in behind a car that holds the lane beside
+};
+
+struct AutopilotDriver::Squeeze {
+    float target;      // the speed, lowered to creep through a gap or to stop nose to nose
+    float offset = 0;  // m right of the lane line to aim through; 0 when not squeezing
 };
 
 namespace {
@@ -113,14 +109,35 @@ LaneHit ProjectOnPath(const TrafficPath& path, Vec3 p) {
     return ProjectOnPolyline(points, path.distances, p);
 }
 
+using Sighting = AutopilotDriver::Sighting;
+
+// How far across from a sighted car's line the player's car touches it.
+float TouchingWidth(const Sighting& c) { return c.halfWidth + kAutopilotTuning.halfWidth; }
+
+// The nearest car ahead of `from` whose width covers the line `laneLateral` right of the lane line.
+const Sighting* LeadIn(const std::vector<Sighting>& seen, float laneLateral, float from) {
+    const Sighting* lead = nullptr;
+    for (const Sighting& c : seen)
+        if (c.ahead > from && std::fabs(c.lateral - laneLateral) < TouchingWidth(c) && (!lead || c.ahead < lead->ahead))
+            lead = &c;
+    return lead;
+}
+
+// The speed from which the planned deceleration stops a bumper gap behind `c`, moving at its speed.
+float SafeSpeed(const Sighting& c) {
+    const AutopilotTuning& k = kAutopilotTuning;
+    float gap = std::max(0.0f, c.ahead - c.halfLength - k.halfLength - k.followMargin);
+    return std::sqrt(std::max(0.0f, c.speed) * std::max(0.0f, c.speed) + 2 * k.plannedDeceleration * gap);
+}
+
 }  // namespace
 
 AutopilotDriver::AutopilotDriver(Engine::Runtime& runtime, AutopilotSettings settings)
-    : runtime_(runtime), settings_(settings), title_(settings.mode, kTitleLookSeconds) {}
+    : runtime_(runtime), settings_(settings), title_(settings.mode, kAutopilotTuning.titleLookSeconds) {}
 
 void AutopilotDriver::Poll(Engine::Input& input) {
     const float dt = runtime_.time().deltaTime;
-    input.SetScreenSize(1080, 1920);  // a phone held upright
+    input.SetScreenSize(kAutopilotTuning.screenWidth, kAutopilotTuning.screenHeight);
     if (!startedGame_) {
         StartFromTitle();
         return;
@@ -152,7 +169,10 @@ bool AutopilotDriver::FindCar() {
     return game_ && tilt_ && body_ && controller_;
 }
 
+// ---------------------------------------------------------------- the lane line
+
 std::vector<AutopilotDriver::NearLane> AutopilotDriver::CarriagewayLanes(Vec3 position, Vec3 forward) const {
+    const AutopilotTuning& k = kAutopilotTuning;
     std::vector<NearLane> lanes;
     if (!highway_) return lanes;
     for (const auto& piece : highway_->usedPieces()) {
@@ -161,11 +181,11 @@ std::vector<AutopilotDriver::NearLane> AutopilotDriver::CarriagewayLanes(Vec3 po
             TrafficPath* path = pathRef.get();
             if (!path || !path->isActiveAndEnabled() || path->numOfWaypoints() < 2) continue;
             Vec3 first = path->GetWaypoint(0), last = path->GetWaypoint(path->numOfWaypoints() - 1);
-            if (Engine::Distance(position, first) + Engine::Distance(position, last) > path->length() + kLaneSearchSlack)
+            if (Engine::Distance(position, first) + Engine::Distance(position, last) > path->length() + k.laneSearchSlack)
                 continue;
             LaneHit hit = ProjectOnPath(*path, position);
-            if (std::fabs(hit.dy) > kSameDeck || Engine::Dot(hit.direction, forward) < 0.5f) continue;
-            if (hit.s < -5.0f || hit.s > path->length() + 5.0f) continue;
+            if (std::fabs(hit.dy) > k.sameDeck || Engine::Dot(hit.direction, forward) < k.alongTheCar) continue;
+            if (hit.s < -k.laneEndSlack || hit.s > path->length() + k.laneEndSlack) continue;
             lanes.push_back({path, hit});
         }
     }
@@ -177,7 +197,7 @@ TrafficPath* AutopilotDriver::Successor(const TrafficPath& path) const {
     Vec3 end = path.GetWaypoint(path.numOfWaypoints() - 1);
     Vec3 dir = (end - path.GetWaypoint(path.numOfWaypoints() - 2)).Normalized();
     TrafficPath* best = nullptr;
-    float bestDistance = 3.0f;  // lanes of consecutive pieces meet within this
+    float bestDistance = kAutopilotTuning.seamGap;
     for (const auto& piece : highway_->usedPieces()) {
         if (!piece) continue;
         for (const auto& pathRef : piece->trafficPaths()) {
@@ -186,7 +206,7 @@ TrafficPath* AutopilotDriver::Successor(const TrafficPath& path) const {
             Vec3 start = p->GetWaypoint(0);
             float d = Engine::Distance(start, end);
             if (d >= bestDistance) continue;
-            if (Engine::Dot((p->GetWaypoint(1) - start).Normalized(), dir) < 0.5f) continue;
+            if (Engine::Dot((p->GetWaypoint(1) - start).Normalized(), dir) < kAutopilotTuning.alongTheCar) continue;
             best = p;
             bestDistance = d;
         }
@@ -194,27 +214,30 @@ TrafficPath* AutopilotDriver::Successor(const TrafficPath& path) const {
     return best;
 }
 
-void AutopilotDriver::LaneLine(TrafficPath* path, float s, std::vector<Vec3>& points, std::vector<float>& along) const {
-    // Waypoints from kLookBehind before the car to kLookAlong after it, across piece seams, with the
+void AutopilotDriver::LaneLine(TrafficPath* path, float s, LaneLinePoints& line) const {
+    // Waypoints from lookBehind before the car to lookAlong after it, across piece seams, with the
     // distance of each from the car's place on the lane.
-    points.clear();
-    along.clear();
+    const AutopilotTuning& k = kAutopilotTuning;
+    line.points.clear();
+    line.along.clear();
     float offset = -s;  // distance of the current path's start from the car
     int guard = 0;
-    for (TrafficPath* p = path; p && offset < kLookAlong && guard < 8; p = Successor(*p), ++guard) {
+    for (TrafficPath* p = path; p && offset < k.lookAlong && guard < k.maxLanesAhead; p = Successor(*p), ++guard) {
         for (int i = 0; i < p->numOfWaypoints(); ++i) {
             float d = offset + p->distances[i];
-            if (d < -kLookBehind && i + 1 < p->numOfWaypoints() && offset + p->distances[i + 1] < -kLookBehind) continue;
-            if (!points.empty() && Engine::Distance(points.back(), p->GetWaypoint(i)) < 0.5f) continue;  // seam
-            points.push_back(p->GetWaypoint(i));
-            along.push_back(d);
-            if (d > kLookAlong) break;
+            if (d < -k.lookBehind && i + 1 < p->numOfWaypoints() && offset + p->distances[i + 1] < -k.lookBehind) continue;
+            if (!line.points.empty() && Engine::Distance(line.points.back(), p->GetWaypoint(i)) < k.seamTwin) continue;
+            line.points.push_back(p->GetWaypoint(i));
+            line.along.push_back(d);
+            if (d > k.lookAlong) break;
         }
         offset += p->length();
     }
 }
 
-Vec3 AutopilotDriver::PointAhead(const std::vector<Vec3>& points, const std::vector<float>& along, float ahead) const {
+Vec3 AutopilotDriver::PointAhead(const LaneLinePoints& line, float ahead) const {
+    const std::vector<Vec3>& points = line.points;
+    const std::vector<float>& along = line.along;
     if (points.empty()) return {};
     if (points.size() == 1) return points.front();
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
@@ -227,27 +250,53 @@ Vec3 AutopilotDriver::PointAhead(const std::vector<Vec3>& points, const std::vec
     return points.back();
 }
 
+// ---------------------------------------------------------------- driving, step by step
+
 void AutopilotDriver::Drive(Engine::Input& input, float dt) {
     if (!FindCar()) return;
     sinceLaneChange_ += dt;
     sinceShift_ += dt;
-
-    const bool on = game_->state() == GameState::On && tilt_->enabled();
-    if (!on) {
-        // The controls ignore everything while they are off; buttons count as released then.
-        gasHeld_ = brakeHeld_ = false;
-        yawIntegral_ = 0;
-        Steer(input, 0);
+    if (game_->state() != GameState::On || !tilt_->enabled()) {
+        WhileControlsAreOff(input);
         return;
     }
-
-    const Vec3 position = body_->position();
     const Vec3 forward = body_->transform().forward();
     const Vec3 velocity = body_->velocity();
-    const float speed = Engine::Dot(velocity, forward);
+    const CarState car{body_->position(), forward, velocity, Engine::Dot(velocity, forward)};
 
-    // The lane to follow: keep it, hand it on at the seam, or take the nearest one.
-    std::vector<NearLane> lanes = CarriagewayLanes(position, forward);
+    // 1. The lane.
+    const std::vector<NearLane> lanes = CarriagewayLanes(car.position, car.forward);
+    const NearLane* current = FollowedLane(lanes);
+    if (!current) {
+        OffTheRoad(input, car, dt);
+        return;
+    }
+    lane_ = current->path;
+    LaneLinePoints line;
+    LaneLine(current->path, current->hit.s, line);
+    const float myLateral = current->hit.lateral;
+
+    // 2.-5. Traffic, passing, speed and squeezing past.
+    const std::vector<Sighting> seen = SightTraffic(line, car.position);
+    const PassingPlan plan = PlanPassing(lanes, seen, myLateral, car.speed);
+    const Squeeze squeeze = PlanSqueeze(lanes, seen, myLateral, PlanSpeed(seen, plan, myLateral));
+
+    // 6. and 7.
+    SteerAlongLane(input, car, *current, lanes, line, squeeze.offset, dt);
+    KeepPace(car, squeeze.target, dt);
+    GetUnstuck(car, squeeze.target, dt);
+    Shifting(input);
+}
+
+void AutopilotDriver::WhileControlsAreOff(Engine::Input& input) {
+    // The controls ignore everything while they are off; buttons count as released then.
+    gasHeld_ = brakeHeld_ = false;
+    yawIntegral_ = 0;
+    Steer(input, 0);
+}
+
+const AutopilotDriver::NearLane* AutopilotDriver::FollowedLane(const std::vector<NearLane>& lanes) const {
+    // Keep the lane, hand it on at the seam, or take the nearest one.
     const NearLane* current = nullptr;
     for (const NearLane& l : lanes)
         if (l.path == lane_.get()) current = &l;
@@ -257,188 +306,203 @@ void AutopilotDriver::Drive(Engine::Input& input, float dt) {
         for (const NearLane& l : lanes)
             if (l.path == next) current = &l;
     }
-    if (!current || std::fabs(current->hit.lateral) > kLaneLostDistance) {
+    if (!current || std::fabs(current->hit.lateral) > kAutopilotTuning.laneLostDistance) {
         current = nullptr;
         for (const NearLane& l : lanes)
             if (!current || std::fabs(l.hit.lateral) < std::fabs(current->hit.lateral)) current = &l;
     }
-    if (!current) {
-        // Off the road or facing the wrong way: stop, then ask for a reset.
-        lane_ = nullptr;
-        Steer(input, 0);
-        Pedals(false, speed > 0.5f);
-        stuckTime_ += dt;
-        if (stuckTime_ > kStuckSeconds && std::fabs(speed) < 1.0f) PressReset();
-        Shifting(input);
-        return;
-    }
-    lane_ = current->path;
+    return current;
+}
 
-    std::vector<Vec3> points;
-    std::vector<float> along;
-    LaneLine(current->path, current->hit.s, points, along);
-    const float myLateral = current->hit.lateral;
+void AutopilotDriver::OffTheRoad(Engine::Input& input, const CarState& car, float dt) {
+    // Off the road or facing the wrong way: stop, then ask for a reset.
+    lane_ = nullptr;
+    Steer(input, 0);
+    Pedals(false, car.speed > kAutopilotTuning.offRoadBrakeSpeed);
+    stuckTime_ += dt;
+    if (stuckTime_ > kAutopilotTuning.stuckSeconds && std::fabs(car.speed) < kAutopilotTuning.stuckSpeed) PressReset();
+    Shifting(input);
+}
 
+std::vector<AutopilotDriver::Sighting> AutopilotDriver::SightTraffic(const LaneLinePoints& line, Vec3 position) const {
     // Traffic along the lane line, relative to the followed lane.
+    const AutopilotTuning& k = kAutopilotTuning;
     std::vector<Sighting> seen;
-    if (traffic_) {
-        for (const auto& carRef : traffic_->spawnList) {
-            Engine::GameObject* car = carRef.get();
-            if (!car || !car->activeInHierarchy()) continue;
-            Vec3 p = car->transform().position();
-            if (Engine::Distance(p, position) > kLookAlong + 10.0f) continue;
-            LaneHit hit = ProjectOnPolyline(points, along, p);
-            if (std::fabs(hit.dy) > kSameDeck || hit.distance > 12.0f) continue;
-            auto* rb = car->GetComponent<Engine::Rigidbody>();
-            float v = rb ? Engine::Dot(rb->velocity(), hit.direction) : 0.0f;
-            float width = 2.0f, length = 4.5f;
-            for (auto* box : car->GetComponentsInChildren<Engine::BoxCollider>()) {
-                width = std::max(width, box->size().x);
-                length = std::max(length, box->size().z);
-            }
-            Vec3 heading = car->transform().forward();
-            float along = std::fabs(Engine::Dot(heading, hit.direction));
-            float across = std::sqrt(std::max(0.0f, 1.0f - along * along));
-            seen.push_back({hit.s, hit.lateral, v, across * length / 2 + along * width / 2,
-                            along * length / 2 + across * width / 2});
+    if (!traffic_) return seen;
+    for (const auto& carRef : traffic_->spawnList) {
+        Engine::GameObject* other = carRef.get();
+        if (!other || !other->activeInHierarchy()) continue;
+        Vec3 p = other->transform().position();
+        if (Engine::Distance(p, position) > k.lookAlong + k.sightingReach) continue;
+        LaneHit hit = ProjectOnPolyline(line.points, line.along, p);
+        if (std::fabs(hit.dy) > k.sameDeck || hit.distance > k.sightingOffLine) continue;
+        auto* rb = other->GetComponent<Engine::Rigidbody>();
+        float v = rb ? Engine::Dot(rb->velocity(), hit.direction) : 0.0f;
+        float width = k.defaultCarWidth, length = k.defaultCarLength;
+        for (auto* box : other->GetComponentsInChildren<Engine::BoxCollider>()) {
+            width = std::max(width, box->size().x);
+            length = std::max(length, box->size().z);
         }
+        Vec3 heading = other->transform().forward();
+        float alongLane = std::fabs(Engine::Dot(heading, hit.direction));
+        float across = std::sqrt(std::max(0.0f, 1.0f - alongLane * alongLane));
+        seen.push_back({hit.s, hit.lateral, v, across * length / 2 + alongLane * width / 2,
+                        alongLane * length / 2 + across * width / 2});
     }
-    auto halfWidth = [&](const Sighting& c) { return c.halfWidth + kHalfWidth; };
-    auto leadIn = [&](float laneLateral, float from) {
-        const Sighting* lead = nullptr;
-        for (const Sighting& c : seen)
-            if (c.ahead > from && std::fabs(c.lateral - laneLateral) < halfWidth(c) && (!lead || c.ahead < lead->ahead))
-                lead = &c;
-        return lead;
-    };
-    auto safeSpeed = [&](const Sighting& c) {
-        float gap = std::max(0.0f, c.ahead - c.halfLength - kHalfLength - kFollowMargin);
-        return std::sqrt(std::max(0.0f, c.speed) * std::max(0.0f, c.speed) + 2 * kPlannedDeceleration * gap);
-    };
+    return seen;
+}
 
+AutopilotDriver::PassingPlan AutopilotDriver::PlanPassing(const std::vector<NearLane>& lanes,
+                                                          const std::vector<Sighting>& seen, float myLateral,
+                                                          float speed) {
     // Pass a slower car ahead: move to a neighbour lane with room. Sightings stay relative to the
     // lane line they were measured on; `followed` is where the followed lane lies on it.
-    float followed = 0;
-    float dropBack = settings_.cruiseSpeed;  // to fall in behind a car that holds the lane beside
-    const Sighting* lead = leadIn(0.0f, -1.0f);
-    const float leadSpeed = lead ? safeSpeed(*lead) : settings_.cruiseSpeed;
-    if (lead && leadSpeed < settings_.cruiseSpeed && sinceLaneChange_ > kLaneChangeInterval && std::fabs(myLateral) < 1.2f) {
-        const NearLane* best = nullptr;
-        float bestOffset = 0, bestSpeed = leadSpeed + 3.0f;
-        for (const NearLane& l : lanes) {
-            float offset = myLateral - l.hit.lateral;  // that lane's place right of the followed one
-            if (std::fabs(offset) < 2.0f || std::fabs(offset) > 5.5f) continue;
-            const Sighting* beside = nullptr;
-            float laneSpeed = settings_.cruiseSpeed;
-            for (const Sighting& c : seen) {
-                if (std::fabs(c.lateral - offset) >= halfWidth(c) + 0.3f) continue;
-                float behind = 12.0f + std::max(0.0f, c.speed - speed) * 2.0f;
-                if (c.ahead > -behind && c.ahead < c.halfLength + kHalfLength + 4.0f) {
-                    beside = &c;
-                    if (c.ahead > 0) laneSpeed = std::min(laneSpeed, c.speed);
-                } else if (c.ahead > 0) {
-                    laneSpeed = std::min(laneSpeed, safeSpeed(c));
-                }
-            }
-            if (laneSpeed <= bestSpeed) continue;
-            if (!beside) {
-                best = &l;
-                bestOffset = offset;
-                bestSpeed = laneSpeed;
-            } else if (beside->ahead > -3.0f) {
-                dropBack = std::min(dropBack, beside->speed - 3.0f);
+    const AutopilotTuning& k = kAutopilotTuning;
+    PassingPlan plan{0, settings_.cruiseSpeed};
+    const Sighting* lead = LeadIn(seen, 0.0f, k.behindTolerance);
+    const float leadSpeed = lead ? SafeSpeed(*lead) : settings_.cruiseSpeed;
+    if (!(lead && leadSpeed < settings_.cruiseSpeed && sinceLaneChange_ > k.laneChangeInterval &&
+          std::fabs(myLateral) < k.passFromLateral))
+        return plan;
+    const NearLane* best = nullptr;
+    float bestOffset = 0, bestSpeed = leadSpeed + k.passingGain;
+    for (const NearLane& l : lanes) {
+        float offset = myLateral - l.hit.lateral;  // that lane's place right of the followed one
+        if (std::fabs(offset) < k.neighbourNearest || std::fabs(offset) > k.neighbourFarthest) continue;
+        const Sighting* beside = nullptr;
+        float laneSpeed = settings_.cruiseSpeed;
+        for (const Sighting& c : seen) {
+            if (std::fabs(c.lateral - offset) >= TouchingWidth(c) + k.besideRoom) continue;
+            float behind = k.besideBehind + std::max(0.0f, c.speed - speed) * k.besideClosingTime;
+            if (c.ahead > -behind && c.ahead < c.halfLength + k.halfLength + k.besideAhead) {
+                beside = &c;
+                if (c.ahead > 0) laneSpeed = std::min(laneSpeed, c.speed);
+            } else if (c.ahead > 0) {
+                laneSpeed = std::min(laneSpeed, SafeSpeed(c));
             }
         }
-        if (best) {
-            lane_ = best->path;
-            followed = bestOffset;
-            sinceLaneChange_ = 0;
-            ++laneChanges_;
-            dropBack = settings_.cruiseSpeed;
+        if (laneSpeed <= bestSpeed) continue;
+        if (!beside) {
+            best = &l;
+            bestOffset = offset;
+            bestSpeed = laneSpeed;
+        } else if (beside->ahead > k.dropBackAlongside) {
+            plan.dropBack = std::min(plan.dropBack, beside->speed - k.dropBackSpeed);
         }
     }
+    if (best) {
+        lane_ = best->path;
+        plan.followed = bestOffset;
+        sinceLaneChange_ = 0;
+        ++laneChanges_;
+        plan.dropBack = settings_.cruiseSpeed;
+    }
+    return plan;
+}
 
-    // Speed: cruise, held back by whatever is ahead in the followed lane or in the car's own track.
-    float target = dropBack;
+float AutopilotDriver::PlanSpeed(const std::vector<Sighting>& seen, const PassingPlan& plan, float myLateral) const {
+    // Cruise, held back by whatever is ahead in the followed lane or in the car's own track.
+    float target = plan.dropBack;
     for (const Sighting& c : seen) {
-        bool inFollowed = std::fabs(c.lateral - followed) < halfWidth(c);
-        bool inTrack = std::fabs(c.lateral - myLateral) < halfWidth(c) + 0.2f;
-        if (c.ahead > -1.0f && (inFollowed || inTrack)) target = std::min(target, safeSpeed(c));
+        bool inFollowed = std::fabs(c.lateral - plan.followed) < TouchingWidth(c);
+        bool inTrack = std::fabs(c.lateral - myLateral) < TouchingWidth(c) + kAutopilotTuning.trackMargin;
+        if (c.ahead > kAutopilotTuning.behindTolerance && (inFollowed || inTrack)) target = std::min(target, SafeSpeed(c));
     }
+    return target;
+}
 
+AutopilotDriver::Squeeze AutopilotDriver::PlanSqueeze(const std::vector<NearLane>& lanes,
+                                                      const std::vector<Sighting>& seen, float myLateral,
+                                                      float target) {
     // Held up at a standstill (wrecks leave the road only once the player is far away): look for a
     // gap across the carriageway wide enough for the car and creep through it.
-    float squeezeOffset = 0;
-    if (waitTime_ > kSqueezeAfter) {
-        if (FindGap(lanes, seen, myLateral, squeezeOffset)) {
-            target = kSqueezeSpeed;
-            for (const Sighting& c : seen)
-                if (c.ahead > 0 && c.ahead < c.halfLength + kHalfLength + 0.7f && std::fabs(c.lateral - myLateral) < c.halfWidth + 0.95f)
-                    target = 0;  // nose to nose: no room left to turn into the gap
-        } else {
-            squeezeOffset = 0;
-        }
-        bool standing = false;
-        for (const Sighting& c : seen) standing |= std::fabs(c.speed) < 2.0f && c.ahead > -kHalfLength && c.ahead < kSqueezeLook;
-        if (!standing) waitTime_ = 0;
+    const AutopilotTuning& k = kAutopilotTuning;
+    Squeeze squeeze{target};
+    if (!(waitTime_ > k.squeezeAfter)) return squeeze;
+    if (FindGap(lanes, seen, myLateral, squeeze.offset)) {
+        squeeze.target = k.squeezeSpeed;
+        for (const Sighting& c : seen)
+            if (c.ahead > 0 && c.ahead < c.halfLength + k.halfLength + k.noseRoom &&
+                std::fabs(c.lateral - myLateral) < c.halfWidth + k.noseWidth)
+                squeeze.target = 0;  // nose to nose: no room left to turn into the gap
+    } else {
+        squeeze.offset = 0;
     }
+    bool standing = false;
+    for (const Sighting& c : seen)
+        standing |= std::fabs(c.speed) < k.standingSpeed && c.ahead > -k.halfLength && c.ahead < k.squeezeLook;
+    if (!standing) waitTime_ = 0;
+    return squeeze;
+}
 
-    // Steering: pure pursuit toward a point ahead on the followed lane.
-    const float lookAhead = squeezeOffset != 0 ? kSqueezeLookAhead : Engine::Clamp(8.0f + 0.7f * std::fabs(speed), 12.0f, 45.0f);
-    if (lane_.get() != current->path) {
+void AutopilotDriver::SteerAlongLane(Engine::Input& input, const CarState& car, const NearLane& current,
+                                     const std::vector<NearLane>& lanes, LaneLinePoints& line, float squeezeOffset,
+                                     float dt) {
+    // Pure pursuit toward a point ahead on the followed lane.
+    const AutopilotTuning& k = kAutopilotTuning;
+    const float lookAhead = squeezeOffset != 0 ? k.squeezeLookAhead
+                                               : Engine::Clamp(k.lookAheadBase + k.lookAheadPerSpeed * std::fabs(car.speed),
+                                                               k.lookAheadMin, k.lookAheadMax);
+    if (lane_.get() != current.path) {
         for (const NearLane& l : lanes)
-            if (l.path == lane_.get()) LaneLine(l.path, l.hit.s, points, along);
+            if (l.path == lane_.get()) LaneLine(l.path, l.hit.s, line);
     }
-    Vec3 aim = PointAhead(points, along, lookAhead) + RightOf(current->hit.direction) * squeezeOffset;
-    Vec3 local = body_->transform().InverseTransformDirection(aim - position);
-    float alpha = std::atan2(local.x, std::max(local.z, 0.1f));
+    Vec3 aim = PointAhead(line, lookAhead) + RightOf(current.hit.direction) * squeezeOffset;
+    Vec3 local = body_->transform().InverseTransformDirection(aim - car.position);
+    float alpha = std::atan2(local.x, std::max(local.z, k.nearestAim));
     float curvature = 2.0f * std::sin(alpha) / lookAhead;  // of the arc that reaches the aim point
-    float wheelbase = steering_ && steering_->wheelbase > 0 ? steering_->wheelbase : 2.6f;
-    float maxAngle = steering_ && steering_->maxSteerAngle > 0 ? steering_->maxSteerAngle : 30.0f;
+    float wheelbase = steering_ && steering_->wheelbase > 0 ? steering_->wheelbase : k.fallbackWheelbase;
+    float maxAngle = steering_ && steering_->maxSteerAngle > 0 ? steering_->maxSteerAngle : k.fallbackMaxAngle;
     float geometric = std::atan(wheelbase * curvature) * Engine::kRad2Deg / maxAngle;
     // The tyres slip at speed, so the arc asks for more lock than its geometry: the yaw rate it
     // should give is compared with the one the car has, and the difference (and its sum) steers.
-    float yawError = speed * curvature - Engine::Dot(body_->angularVelocity(), body_->transform().up());
-    yawIntegral_ = Engine::Clamp(yawIntegral_ + yawError * dt, -0.3f, 0.3f);
-    float angle = (geometric + kYawGain * yawError + kYawIntegralGain * yawIntegral_) * maxAngle;
+    float yawError = car.speed * curvature - Engine::Dot(body_->angularVelocity(), body_->transform().up());
+    yawIntegral_ = Engine::Clamp(yawIntegral_ + yawError * dt, -k.yawIntegralLimit, k.yawIntegralLimit);
+    float angle = (geometric + k.yawGain * yawError + k.yawIntegralGain * yawIntegral_) * maxAngle;
     Steer(input, angle / maxAngle);
+}
 
-    Pedals(speed < target - 0.3f, speed > target + 2.0f);
-    if (std::fabs(speed) < 2.0f && target < 3.0f)
+void AutopilotDriver::KeepPace(const CarState& car, float target, float dt) {
+    const AutopilotTuning& k = kAutopilotTuning;
+    Pedals(car.speed < target - k.gasBelow, car.speed > target + k.brakeAbove);
+    if (std::fabs(car.speed) < k.waitingSpeed && target < k.waitingTarget)
         waitTime_ += dt;
-    else if (speed > 5.0f)
+    else if (car.speed > k.movingOnSpeed)
         waitTime_ = 0;
+}
 
+void AutopilotDriver::GetUnstuck(const CarState& car, float target, float dt) {
     // A car that cannot move although the road is free, or that stands nose to nose with a wreck it
     // cannot steer around, asks for a reset (and comes back with room to turn).
-    if (std::fabs(speed) < 1.0f && (target > 5.0f || (waitTime_ > kSqueezeAfter && target == 0))) {
+    const AutopilotTuning& k = kAutopilotTuning;
+    if (std::fabs(car.speed) < k.stuckSpeed && (target > k.freeRoadTarget || (waitTime_ > k.squeezeAfter && target == 0))) {
         stuckTime_ += dt;
-        if (stuckTime_ > kStuckSeconds) PressReset();
+        if (stuckTime_ > k.stuckSeconds) PressReset();
     } else {
         stuckTime_ = 0;
     }
-    Shifting(input);
 }
 
 bool AutopilotDriver::FindGap(const std::vector<NearLane>& lanes, const std::vector<Sighting>& seen, float myLateral,
                               float& centre) const {
     // Lateral places relative to the followed lane line (right positive).
+    const AutopilotTuning& k = kAutopilotTuning;
     float lo = std::numeric_limits<float>::infinity(), hi = -lo;
     for (const NearLane& l : lanes) {
         float offset = myLateral - l.hit.lateral;
-        lo = std::min(lo, offset - kLaneHalfWidth - kShoulder);
-        hi = std::max(hi, offset + kLaneHalfWidth + kShoulder);
+        lo = std::min(lo, offset - k.laneHalfWidth - k.shoulder);
+        hi = std::max(hi, offset + k.laneHalfWidth + k.shoulder);
     }
     std::vector<std::pair<float, float>> blocked;
     for (const Sighting& c : seen)
-        if (c.ahead > -kHalfLength - c.halfLength && c.ahead < kSqueezeLook)
+        if (c.ahead > -k.halfLength - c.halfLength && c.ahead < k.squeezeLook)
             blocked.emplace_back(c.lateral - c.halfWidth, c.lateral + c.halfWidth);
     std::sort(blocked.begin(), blocked.end());
     bool found = false;
     float from = lo;
     auto consider = [&](float a, float b) {
-        if (b - a < kSqueezeWidth) return;
-        float c = Engine::Clamp(myLateral, a + kSqueezeWidth / 2, b - kSqueezeWidth / 2);
+        if (b - a < k.squeezeWidth) return;
+        float c = Engine::Clamp(myLateral, a + k.squeezeWidth / 2, b - k.squeezeWidth / 2);
         if (!found || std::fabs(c - myLateral) < std::fabs(centre - myLateral)) centre = c;
         found = true;
     };
@@ -450,20 +514,23 @@ bool AutopilotDriver::FindGap(const std::vector<NearLane>& lanes, const std::vec
     return found;
 }
 
+// ---------------------------------------------------------------- the controls a player has
+
 void AutopilotDriver::Steer(Engine::Input& input, float steer) {
+    const float deadZone = kAutopilotTuning.deadZoneReading;
     steer = Engine::Clamp(steer, -1.0f, 1.0f);
     float reading = 0;
-    if (std::fabs(steer) > kDeadZoneReading) {
+    if (std::fabs(steer) > deadZone) {
         reading = steer;
         steerAccumulator_ = 0;
     } else {
         steerAccumulator_ += steer;
-        if (steerAccumulator_ >= kDeadZoneReading / 2) {
-            reading = kDeadZoneReading;
-            steerAccumulator_ -= kDeadZoneReading;
-        } else if (steerAccumulator_ <= -kDeadZoneReading / 2) {
-            reading = -kDeadZoneReading;
-            steerAccumulator_ += kDeadZoneReading;
+        if (steerAccumulator_ >= deadZone / 2) {
+            reading = deadZone;
+            steerAccumulator_ -= deadZone;
+        } else if (steerAccumulator_ <= -deadZone / 2) {
+            reading = -deadZone;
+            steerAccumulator_ += deadZone;
         }
     }
     input.SetAcceleration({reading, 0, -1});
@@ -485,25 +552,26 @@ void AutopilotDriver::PressReset() {
 }
 
 void AutopilotDriver::Shifting(Engine::Input& input) {
+    const AutopilotTuning& k = kAutopilotTuning;
     const int w = input.screenWidth(), h = input.screenHeight();
     const Vec3 middle{w * 0.5f, h * 0.5f, 0};
     if (swipeFramesLeft_ > 0) {
         if (--swipeFramesLeft_ == 0) input.SetPointer(false, swipeEnd_);
         return;
     }
-    if (!drivetrain_ || (at_ && at_->enabled()) || controller_->isShifting() || sinceShift_ < 0.6f) return;
+    if (!drivetrain_ || (at_ && at_->enabled()) || controller_->isShifting() || sinceShift_ < k.shiftPause) return;
     const int gear = drivetrain_->gear();
     const float rpm = drivetrain_->rpm();
     int direction = 0;
     if (gear < 1) direction = 1;
-    else if (gear < drivetrain_->maxGear() && rpm > 0.9f * drivetrain_->maxRpm) direction = 1;
-    else if (gear > 1 && rpm < 0.42f * drivetrain_->maxRpm) direction = -1;
+    else if (gear < drivetrain_->maxGear() && rpm > k.shiftUpRpm * drivetrain_->maxRpm) direction = 1;
+    else if (gear > 1 && rpm < k.shiftDownRpm * drivetrain_->maxRpm) direction = -1;
     if (direction == 0) return;
-    // A quick vertical stroke of a third of the screen's shorter side.
-    const float length = 0.3f * static_cast<float>(std::min(w, h));
+    // A quick vertical stroke across the middle of the screen.
+    const float length = k.swipeLength * static_cast<float>(std::min(w, h));
     input.SetPointer(true, middle - Vec3{0, direction * length / 2, 0});
     swipeEnd_ = middle + Vec3{0, direction * length / 2, 0};
-    swipeFramesLeft_ = kSwipeFrames;
+    swipeFramesLeft_ = k.swipeFrames;
     sinceShift_ = 0;
     ++swipes_;
 }

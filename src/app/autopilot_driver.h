@@ -3,13 +3,20 @@
 // swipes up and down to shift when the automatic transmission is off, and presses reset when the
 // car is stuck. It starts its mode from the title screen the way the title's mode buttons do.
 //
-// Driving: the lane to follow is a lane path of the road chain in the car's direction of travel;
-// the steering is pure pursuit toward a point a speed-dependent distance ahead on that lane (and on
-// its successors across piece seams). Traffic ahead is located along the same lane line, so
-// curves do not mislead it: a slower car in the lane makes the driver look for a free neighbour
-// lane, and when there is none it brakes to follow. The tilt controls ignore readings below a dead
-// zone, so small steering corrections are delivered as a sigma-delta pulse train of readings just
-// above it, whose frame average is the wanted steering.
+// Driving, one step after another every frame (Drive):
+//   1. the lane: a lane path of the road chain in the car's direction of travel, kept, handed on
+//      at a piece seam, or the nearest one;
+//   2. sighting traffic: the cars along that lane's line (and its successors across seams), so
+//      curves do not mislead the driver;
+//   3. passing: a slower car in the lane makes the driver move to a free neighbour lane;
+//   4. speed: cruise, held back to what stops in time behind whatever stays ahead;
+//   5. squeezing past wrecks: held up at a standstill, it creeps through a gap across the road;
+//   6. steering: pure pursuit toward a point a speed-dependent distance ahead on the lane, with
+//      the yaw rate the arc asks for fed back;
+//   7. getting unstuck: a car that cannot move asks for a reset.
+// The tilt controls ignore readings below a dead zone, so small steering corrections are
+// delivered as a sigma-delta pulse train of readings just above it, whose frame average is the
+// wanted steering. Every number the driver goes by is in one table in autopilot_driver.cpp.
 #pragma once
 
 #include <cstdint>
@@ -76,23 +83,40 @@ public:
     int32_t swipes() const { return swipes_; }
     int32_t laneChanges() const { return laneChanges_; }
 
-    struct LaneHit;  // where a point lies relative to a lane line
+    struct LaneHit;   // where a point lies relative to a lane line
+    struct NearLane;  // a lane near the car, and where the car lies on it
+    struct Sighting;  // a traffic car seen along the lane line
 
 private:
-    struct Sighting;
-    struct NearLane;
+    struct CarState;      // the car's pose and speed this frame
+    struct LaneLinePoints;  // the followed lane's line around the car
+    struct PassingPlan;   // step 3's outcome
+    struct Squeeze;       // step 5's outcome
 
     void StartFromTitle();
     bool FindCar();
     void Drive(Engine::Input& input, float dt);
+    // The steps of Drive, in its order.
+    void WhileControlsAreOff(Engine::Input& input);
+    const NearLane* FollowedLane(const std::vector<NearLane>& lanes) const;
+    void OffTheRoad(Engine::Input& input, const CarState& car, float dt);
+    std::vector<Sighting> SightTraffic(const LaneLinePoints& line, Engine::Vec3 position) const;
+    PassingPlan PlanPassing(const std::vector<NearLane>& lanes, const std::vector<Sighting>& seen, float myLateral,
+                            float speed);
+    float PlanSpeed(const std::vector<Sighting>& seen, const PassingPlan& plan, float myLateral) const;
+    Squeeze PlanSqueeze(const std::vector<NearLane>& lanes, const std::vector<Sighting>& seen, float myLateral,
+                        float target);
+    void SteerAlongLane(Engine::Input& input, const CarState& car, const NearLane& current,
+                        const std::vector<NearLane>& lanes, LaneLinePoints& line, float squeezeOffset, float dt);
+    void KeepPace(const CarState& car, float target, float dt);
+    void GetUnstuck(const CarState& car, float target, float dt);
     // The lanes of the road chain near `position` that run along `forward` on the car's deck.
     std::vector<NearLane> CarriagewayLanes(Engine::Vec3 position, Engine::Vec3 forward) const;
     // The lane of the next piece that `path` runs on into.
     Corvid::Traffic::TrafficPath* Successor(const Corvid::Traffic::TrafficPath& path) const;
     // Waypoints of a lane and its successors around the car, with their distance from the car.
-    void LaneLine(Corvid::Traffic::TrafficPath* path, float s, std::vector<Engine::Vec3>& points,
-                  std::vector<float>& along) const;
-    Engine::Vec3 PointAhead(const std::vector<Engine::Vec3>& points, const std::vector<float>& along, float ahead) const;
+    void LaneLine(Corvid::Traffic::TrafficPath* path, float s, LaneLinePoints& line) const;
+    Engine::Vec3 PointAhead(const LaneLinePoints& line, float ahead) const;
     // A gap across the carriageway past the standing cars ahead; its middle (nearest the car) in
     // `centre`, relative to the followed lane line.
     bool FindGap(const std::vector<NearLane>& lanes, const std::vector<Sighting>& seen, float myLateral, float& centre) const;

@@ -30,7 +30,9 @@ struct CommandLine {
 // one-line reason in `error`.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 std::string HelpText();
-// The runtime's per-user data directory.
+// The name of the game's folder in the per-user data directory.
+inline constexpr const char* kApplicationName = "kestrel";
+// The runtime's per-user data directory for this game.
 std::string DefaultDataDir();
 
 int RunTestTrackCommand(const CommandLine& cl);

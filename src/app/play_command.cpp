@@ -11,7 +11,6 @@
 #include "app/title_starter.h"
 #include "content/scenes.h"
 #include "core/game_mode.h"
-#include "platform/base/random.h"
 #include "platform/runtime/runtime.h"
 #include "platform/window/window.h"
 
@@ -25,8 +24,8 @@ void OnSignal(int) { g_interrupted = true; }
 }  // namespace
 
 int RunPlayCommand(const CommandLine& cl) {
-    Engine::Random::Shared().Seed(cl.seed);
     Engine::Runtime runtime;
+    runtime.random().Seed(cl.seed);
     runtime.persistentDataPath = cl.dataDir;
     runtime.version = KESTREL_VERSION;
 

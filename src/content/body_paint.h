@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/runtime/engine_settings.h"
+#include "platform/render/material.h"
 
 namespace Kestrel::Content {
 

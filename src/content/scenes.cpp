@@ -1,6 +1,7 @@
 #include "content/scenes.h"
 
 #include "content/highway_scenes.h"
+#include "controls/game_bindings.h"
 
 namespace Kestrel::Content {
 
@@ -15,6 +16,7 @@ void RegisterScenes(Engine::Runtime& runtime) {
 }
 
 void Boot(Engine::Runtime& runtime) {
+    runtime.input().SetBindings(DefaultBindings());
     RegisterScenes(runtime);
     runtime.LoadSceneNow(kStartupScene);
 }

@@ -16,7 +16,8 @@ inline constexpr const char* kGameScene = "Game";
 std::vector<std::string> HighwaySceneNames();
 
 void RegisterScenes(Engine::Runtime& runtime);
-// Registers the scenes and loads the start-up scene, which takes the run to the title screen.
+// Hands the game's bindings to the input, registers the scenes and loads the start-up scene,
+// which takes the run to the title screen.
 void Boot(Engine::Runtime& runtime);
 
 // One builder per scene (a file each).

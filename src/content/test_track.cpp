@@ -9,6 +9,7 @@
 #include "content/player_car.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/text/printable.h"
 #include "vehicle/automatic_transmission.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/drivetrain.h"
@@ -137,13 +138,13 @@ int RunTestTrack(const std::string& scriptPath, std::optional<float> startKmh, b
                  std::ostream& err) {
     std::ifstream file(scriptPath);
     if (!file) {
-        err << "kestrel: cannot read the test-track script " << scriptPath << "\n";
+        err << "kestrel: cannot read the test-track script " << Engine::Printable(scriptPath) << "\n";
         return 2;
     }
     std::string error;
     std::optional<TestTrackScript> script = ParseTestTrackScript(file, error);
     if (!script) {
-        err << "kestrel: " << scriptPath << ": " << error << "\n";
+        err << "kestrel: " << Engine::Printable(scriptPath) << ": " << error << "\n";
         return 2;
     }
     if (startKmh && !(std::isfinite(*startKmh) && *startKmh >= 0.0f && *startKmh <= 500.0f)) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/text/printable.h"
+
 namespace Kestrel::Content {
 
 namespace {
@@ -61,13 +63,18 @@ std::optional<TestTrackScript> ParseTestTrackScript(std::istream& in, std::strin
         float v[5];
         for (int i = 0; i < 5; ++i) {
             if (!ParseFloat(cells[static_cast<std::size_t>(i)], v[i])) {
-                error = "line " + std::to_string(number) + ": " + kNames[i] + " is not a number: '" +
-                        std::string(cells[static_cast<std::size_t>(i)]) + "'";
+                error = "line " + std::to_string(number) + ": " + kNames[i] + " is not a number: " +
+                        Engine::Quoted(cells[static_cast<std::size_t>(i)]);
                 return std::nullopt;
             }
         }
         if (v[0] < 0 || (!script.rows.empty() && v[0] <= script.rows.back().t)) {
             error = "line " + std::to_string(number) + ": times must start at 0 or later and ascend";
+            return std::nullopt;
+        }
+        if (v[0] > kMaxScriptSeconds) {
+            error = "line " + std::to_string(number) + ": t is past a day of simulated time (" +
+                    std::to_string(static_cast<int>(kMaxScriptSeconds)) + " s)";
             return std::nullopt;
         }
         script.rows.push_back({v[0], v[1], v[2], v[3], v[4]});

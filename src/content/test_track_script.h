@@ -21,6 +21,10 @@ struct TestTrackScript {
     std::vector<TestTrackRow> rows;  // at least one, times strictly ascending
 };
 
+// The longest script: a day of simulated time, a quarter of an hour of work for the CPU. A longer
+// one is a typing slip (milliseconds for seconds), not a drive.
+inline constexpr float kMaxScriptSeconds = 86400.0f;
+
 // Parses a script; on failure returns nothing and sets `error` to one line naming the line number.
 std::optional<TestTrackScript> ParseTestTrackScript(std::istream& in, std::string& error);
 

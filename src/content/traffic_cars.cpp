@@ -9,9 +9,9 @@
 #include "content/look/look_materials.h"
 #include "content/look/mesh_object.h"
 #include "content/look/traffic_models.h"
-#include "platform/base/random.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/runtime/runtime.h"
 #include "traffic/traffic_move.h"
 #include "traffic/traffic_path_tracker.h"
 
@@ -56,7 +56,7 @@ const TrafficModel& ModelOf(const Kind& kind) {
 void AddLook(Engine::Scene& scene, Engine::GameObject& car, const Kind& kind) {
     const TrafficModel& model = ModelOf(kind);
     const auto& paints = TrafficPaintMaterials();
-    const int pick = Engine::Random::Shared().RangeInclusive(0, static_cast<int>(paints.size()) - 1);
+    const int pick = scene.runtime().random().RangeInclusive(0, static_cast<int>(paints.size()) - 1);
     AddMeshObject(scene, car, "Body", model.paint, paints[static_cast<std::size_t>(pick)]);
     AddMeshObject(scene, car, "Trim", model.trim, TrimMaterial());
     AddMeshObject(scene, car, "Lamps", model.lamps, LampMaterial(), false);
@@ -84,7 +84,7 @@ Engine::GameObject& BuildCar(Engine::Scene& scene, const Kind& kind) {
     move.centerOfMassOffset = {0, 0, 0};
     move.inertiaTensorMultiplier = {1, 1, 1};
     // Each copy of a kind keeps a pace of its own around the kind's.
-    move.maxSpeed = kind.cruise + Engine::Random::Shared().Range(-kCruiseSpread, kCruiseSpread);
+    move.maxSpeed = kind.cruise + scene.runtime().random().Range(-kCruiseSpread, kCruiseSpread);
     AddLook(scene, car, kind);
     return car;
 }

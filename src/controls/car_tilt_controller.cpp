@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/vehicle_camera.h"
 #include "core/program.h"
 #include "platform/runtime/runtime.h"
+#include "routing/player.h"
+#include "vehicle/car_controller.h"
 
 namespace Kestrel {
 

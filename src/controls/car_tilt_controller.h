@@ -7,14 +7,18 @@
 
 #include <optional>
 
-#include "controls/vehicle_camera.h"
 #include "platform/base/math.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/object.h"
-#include "routing/player.h"
-#include "vehicle/car_controller.h"
+
+namespace Corvid::Vehicle {
+class CarController;
+class VehicleCamera;
+}  // namespace Corvid::Vehicle
 
 namespace Kestrel {
+
+class Player;
 
 class CarTiltController : public Engine::Component {
 public:

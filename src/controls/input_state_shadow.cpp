@@ -1,5 +1,8 @@
 #include "controls/input_state_shadow.h"
 
+#include "platform/runtime/drop_shadow.h"
+#include "vehicle/car_controller.h"
+
 namespace Kestrel {
 
 namespace {

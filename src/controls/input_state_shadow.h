@@ -2,9 +2,10 @@
 #pragma once
 
 #include "platform/runtime/component.h"
-#include "platform/runtime/drop_shadow.h"
 #include "platform/runtime/object.h"
-#include "vehicle/car_controller.h"
+
+namespace Kestrel::Engine { class DropShadow; }
+namespace Corvid::Vehicle { class CarController; }
 
 namespace Kestrel {
 

@@ -1,7 +1,7 @@
 #include "controls/vehicle_camera.h"
 
-#include "platform/base/random.h"
 #include "platform/runtime/game_object.h"
+#include "platform/runtime/runtime.h"
 #include "platform/runtime/transform.h"
 
 namespace Corvid::Vehicle {
@@ -36,7 +36,7 @@ void VehicleCamera::OnAfterFrame() {
     }
 
     const float s = velocity.Length() / kShakeSpeed;
-    Engine::Random& random = Engine::Random::Shared();
+    Engine::Random& random = runtime().random();
     const float r1 = random.Range(-noise / 2, noise / 2);
     const float r2 = random.Range(-noise / 2, noise / 2);
     position += Engine::Vec3(s * r1, s * r2, 0);

@@ -13,12 +13,15 @@ constexpr float kSilentDb = -80.0f;  // the mixer's floor
 }  // namespace
 
 void Options::Reflect() const {
+    // Nothing to reflect into without the application object; a run without sound has no mixer.
     Program* program = Program::global();
+    if (!program) return;
     Engine::Runtime& runtime = program->runtime();
     runtime.quality().antiAliasing = enableAntiAliasing ? 2 : 0;
     runtime.quality().shadows = enableShadows ? Engine::ShadowQuality::HardOnly : Engine::ShadowQuality::Disable;
     if (Engine::Scene* active = runtime.activeScene()) active->renderSettings.fog = fog;
     Engine::AudioMixer* mixer = program->audioMixer();
+    if (!mixer) return;
     mixer->SetFloat("SEVolume", enableSE ? kAudibleDb : kSilentDb);
     mixer->SetFloat("BGMVolume", enableBGM ? kAudibleDb : kSilentDb);
 }

@@ -19,6 +19,7 @@ Program::~Program() = default;
 std::string Program::saveFilePath() const { return runtime().persistentDataPath + "/profile.kestrelsav"; }
 
 bool Program::Load() {
+    if (runtime().persistentDataPath.empty()) return false;  // a run that keeps no files
     try {
         std::optional<LoadedProfile> loaded = LoadProfileFile(saveFilePath(), saveFileBackupPath());
         if (!loaded) return false;
@@ -31,6 +32,7 @@ bool Program::Load() {
 }
 
 bool Program::Save() {
+    if (runtime().persistentDataPath.empty()) return false;
     try {
         return SaveProfileFile(saveData_, saveFilePath(), saveFileBackupPath());
     } catch (...) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/material.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/engine_settings.h"
 #include "platform/runtime/object.h"

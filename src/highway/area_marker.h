@@ -1,7 +1,7 @@
 // Painted area markings (hatched zones at merges and splits).
 #pragma once
 
-#include "platform/runtime/engine_settings.h"
+#include "platform/render/material.h"
 
 namespace Corvid::Highway {
 

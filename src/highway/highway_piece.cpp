@@ -1,5 +1,7 @@
 #include "highway/highway_piece.h"
 
+#include "traffic/traffic_path.h"
+
 namespace Kestrel {
 
 void HighwayPiece::OnCreate() {

@@ -9,7 +9,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/game_object.h"
-#include "traffic/traffic_path.h"
+
+namespace Corvid::Traffic { class TrafficPath; }
 
 namespace Kestrel {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "highway/turn_rule.h"
-#include "platform/base/random.h"
 #include "platform/runtime/runtime.h"
 #include "traffic/traffic_pooling.h"
 
@@ -64,7 +63,7 @@ void HighwayPooling::NextPhase() {
     // good) and ask no traffic; the advance test still holds, so the append is retried next step.
     if (usedHighways_.size() == before) return;
     Shift();
-    RequestTraffic(std::move(paths), Engine::Random::Shared().RangeInclusive(2, 3));
+    RequestTraffic(std::move(paths), runtime().random().RangeInclusive(2, 3));
 }
 
 void HighwayPooling::RequestTraffic(std::vector<Engine::Ref<TrafficPath>> paths, int32_t maxCount) {
@@ -104,7 +103,7 @@ void HighwayPooling::Push() {
     for (HighwayPiece* piece : candidates)
         if (piece->directionType() == preferred) preferredOnes.push_back(piece);
     const std::vector<HighwayPiece*>& pick = preferredOnes.empty() ? candidates : preferredOnes;
-    HighwayPiece& chosen = *pick[Engine::Random::Shared().RangeInclusive(0, static_cast<int>(pick.size()) - 1)];
+    HighwayPiece& chosen = *pick[runtime().random().RangeInclusive(0, static_cast<int>(pick.size()) - 1)];
 
     // Setting a kinematic body's pose teleports it (at rest), so the jump flings nothing.
     chosen.OnSetUsed();
@@ -121,7 +120,7 @@ void HighwayPooling::Shift() {
 }
 
 HighwayDirectionType HighwayPooling::ChooseRandom(float straightWeight, float leftWeight, float rightWeight) {
-    const float r = Engine::Random::Shared().Range(0.0f, straightWeight + rightWeight + leftWeight);
+    const float r = runtime().random().Range(0.0f, straightWeight + rightWeight + leftWeight);
     return DirectionForDraw(r, straightWeight, leftWeight, rightWeight);
 }
 

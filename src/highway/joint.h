@@ -1,7 +1,7 @@
 // Expansion joint across the road surface.
 #pragma once
 
-#include "platform/runtime/engine_settings.h"
+#include "platform/render/material.h"
 
 namespace Corvid::Highway {
 

@@ -1,7 +1,7 @@
 // Dashed lane line.
 #pragma once
 
-#include "platform/runtime/engine_settings.h"
+#include "platform/render/material.h"
 
 namespace Corvid::Highway {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/physics/physic_material.h"
-#include "platform/runtime/engine_settings.h"
+#include "platform/render/material.h"
 
 namespace Corvid::Highway {
 

@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include "platform/base/random.h"
-
 namespace Corvid::Highway {
 
 Wall::~Wall() = default;
@@ -23,7 +21,7 @@ const Wall::WallSet& Wall::GetWallSet(int32_t totalIncidence) const {
     throw std::runtime_error("No WallSet matches argument 'totalIncidence'");
 }
 
-const Engine::Template& Wall::wall() {
+const Engine::Template& Wall::wall(Engine::Random& random) {
     switch (spawnPattern) {
         case SpawnPattern::InOrder: {
             const int32_t sum = sumOfWallIncidence();
@@ -35,7 +33,7 @@ const Engine::Template& Wall::wall() {
             return set.model;
         }
         case SpawnPattern::Random: {
-            const int32_t n = Engine::Random::Shared().RangeInclusive(1, sumOfWallIncidence());
+            const int32_t n = random.RangeInclusive(1, sumOfWallIncidence());
             return GetWallSet(n).model;
         }
     }

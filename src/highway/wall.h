@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/random.h"
 #include "platform/runtime/scene.h"
 
 namespace Corvid::Highway {
@@ -35,9 +36,10 @@ public:
     // "No WallSet matches argument 'totalIncidence'" when none does.
     const WallSet& GetWallSet(int32_t totalIncidence) const;
 
-    // The next wall model by `spawnPattern` (advances `count` when in order). Throws
-    // std::runtime_error on an empty rotation or an unknown pattern.
-    const Engine::Template& wall();
+    // The next wall model by `spawnPattern` (advances `count` when in order; draws from `random`,
+    // the runtime's stream, when random). Throws std::runtime_error on an empty rotation or an
+    // unknown pattern.
+    const Engine::Template& wall(Engine::Random& random);
 };
 
 }  // namespace Corvid::Highway

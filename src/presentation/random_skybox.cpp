@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "platform/base/random.h"
 #include "platform/render/skybox.h"
 #include "platform/runtime/game_object.h"
+#include "platform/runtime/runtime.h"
 
 namespace Kestrel {
 
@@ -14,7 +14,7 @@ void RandomSkybox::OnStart() {
         sky = lastSkybox_;
     } else {
         if (skyboxies.empty()) throw std::invalid_argument("RandomSkybox: no sky materials to pick from");
-        const int k = Engine::Random::Shared().RangeInclusive(0, static_cast<int>(skyboxies.size()) - 1);
+        const int k = runtime().random().RangeInclusive(0, static_cast<int>(skyboxies.size()) - 1);
         sky = skyboxies[static_cast<std::size_t>(k)];
         lastSkybox_ = sky;
     }

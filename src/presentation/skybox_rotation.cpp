@@ -1,6 +1,5 @@
 #include "presentation/skybox_rotation.h"
 
-#include "platform/base/random.h"
 #include "platform/runtime/game_object.h"
 #include "platform/runtime/runtime.h"
 
@@ -12,7 +11,7 @@ constexpr const char* kRotation = "_Rotation";
 
 void SkyboxRotation::OnStart() {
     skybox = GetComponent<Engine::Skybox>();
-    if (skybox && skybox->material) skybox->material->SetFloat(kRotation, Engine::Random::Shared().Range(0.0f, 360.0f));
+    if (skybox && skybox->material) skybox->material->SetFloat(kRotation, runtime().random().Range(0.0f, 360.0f));
 }
 
 void SkyboxRotation::OnFrame() {

@@ -9,6 +9,7 @@
 #include "platform/runtime/runtime.h"
 #include "traffic/traffic_move.h"
 #include "traffic/traffic_pooling.h"
+#include "vehicle/car_controller.h"
 
 namespace Kestrel {
 

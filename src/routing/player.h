@@ -9,7 +9,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/component.h"
 #include "routing/checkpoint.h"
-#include "vehicle/car_controller.h"
+
+namespace Corvid::Vehicle { class CarController; }
 
 namespace Kestrel {
 

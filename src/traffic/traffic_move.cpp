@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/base/random.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_world.h"
@@ -144,7 +143,7 @@ void TrafficMove::OnContactBegin(const Engine::Collision& collision) {
             // A hard hit throws the wreck off and spins it, the more the harder the hit.
             const float a = 1.0f - 5000.0f / j;
             rigidbody->set_velocity(rigidbody->velocity() - impulse * (a * 1.5f / rigidbody->mass()));
-            Engine::Random& random = Engine::Random::Shared();
+            Engine::Random& random = runtime().random();
             const float r1 = random.Range(-1.0f, 1.0f);
             const float r2 = random.Range(-1.0f, 1.0f);
             const float r3 = random.Range(-3.0f, 3.0f);

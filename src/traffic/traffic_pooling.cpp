@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "highway/highway_pooling.h"
-#include "platform/base/random.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -32,7 +31,7 @@ std::vector<Engine::Ref<TrafficPath>> LanesInUse(const HighwayPooling* highway) 
 // One attempt on a lane drawn from `lanes`; none when there are no lanes.
 void AttemptOn(TrafficPooling& pool, const std::vector<Engine::Ref<TrafficPath>>& lanes) {
     if (lanes.empty()) return;
-    Engine::Random& random = Engine::Random::Shared();
+    Engine::Random& random = pool.runtime().random();
     const int index = random.RangeInclusive(0, static_cast<int>(lanes.size()) - 1);
     const float progress = random.Range(0.2f, 0.8f);
     if (TrafficPath* lane = lanes[static_cast<std::size_t>(index)].get()) pool.SpawnTraffic(*lane, progress);
@@ -61,7 +60,7 @@ Engine::Sequence StagedSpawnOnChain(TrafficPooling* pool, int32_t maxCount) {
 
 void TrafficPooling::OnCreate() {
     if (vehicles.empty()) return;
-    Engine::Random& random = Engine::Random::Shared();
+    Engine::Random& random = runtime().random();
     const int templates = static_cast<int>(vehicles.size());
     availables.reserve(static_cast<std::size_t>(std::max(poolSize, 0)));
     spawnList.reserve(static_cast<std::size_t>(std::max(maxVehicle, 0)));
@@ -76,7 +75,7 @@ void TrafficPooling::OnCreate() {
 
 void TrafficPooling::OnFrame() {
     if (trafficTimer <= 0) {
-        Engine::Random& random = Engine::Random::Shared();
+        Engine::Random& random = runtime().random();
         SpawnTraffic(random.RangeInclusive(trafficSpawnMin, trafficSpawnMax));
         trafficTimer = random.Range(trafficSpawnMinInterval, trafficSpawnMaxInterval);
     }
@@ -105,7 +104,7 @@ void TrafficPooling::SpawnTraffic(TrafficPath& path, float progress) {
     if (!world.OverlapSphere(spawnPoint, 4.0f, trafficMask_, Engine::QueryTriggerInteraction::Ignore).empty()) return;
     if (world.OverlapSphere(spawnPoint, 80.0f, trafficMask_, Engine::QueryTriggerInteraction::Ignore).size() > 4) return;
 
-    const int index = Engine::Random::Shared().RangeInclusive(0, static_cast<int>(availables.size()) - 1);
+    const int index = runtime().random().RangeInclusive(0, static_cast<int>(availables.size()) - 1);
     Engine::Ref<Engine::GameObject> car = availables[static_cast<std::size_t>(index)];
     availables.erase(availables.begin() + index);
     if (!car) return;  // destroyed behind the pool's back: nothing to put into service

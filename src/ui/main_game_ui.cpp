@@ -1,5 +1,6 @@
 #include "ui/main_game_ui.h"
 
+#include "controls/car_tilt_controller.h"
 #include "platform/runtime/runtime.h"
 
 namespace Kestrel {

@@ -5,11 +5,12 @@
 
 #include <string>
 
-#include "controls/car_tilt_controller.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/object.h"
 
 namespace Kestrel {
+
+class CarTiltController;
 
 class MainGameUI : public Engine::Component {
 public:

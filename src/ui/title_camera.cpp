@@ -9,6 +9,7 @@
 #include "platform/runtime/game_object.h"
 #include "platform/runtime/runtime.h"
 #include "traffic/traffic_path.h"
+#include "traffic/traffic_path_tracker.h"
 
 namespace Kestrel {
 

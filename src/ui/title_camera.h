@@ -6,7 +6,8 @@
 #include "platform/base/math.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/object.h"
-#include "traffic/traffic_path_tracker.h"
+
+namespace Corvid::Traffic { class TrafficPathTracker; }
 
 namespace Kestrel {
 

@@ -1,5 +1,6 @@
 #include "vehicle/car_controller.h"
 
+#include "platform/base/assert.h"
 #include "platform/base/math.h"
 #include "platform/runtime/runtime.h"
 #include "vehicle/brakes.h"
@@ -18,6 +19,8 @@ void CarController::Shift(int32_t gear) {
 }
 
 void CarController::OnStart() {
+    KESTREL_ASSERT(shiftTime > 0, "CarController's shiftTime must be above 0 s (the neutral of a gear change): "
+                                  "set it on the car (with 0 or less a change completes at once)");
     shiftTarget_ = 1;
     currentGear_ = 1;
     currentShiftFactor_ = 1;
@@ -42,7 +45,9 @@ void CarController::OnFrame() {
     brakes->set_handbrake(Engine::Clamp01(currentHandBrakeRate_));
 
     if (shiftTarget_ != currentGear_) {
-        currentShiftFactor_ += dt / shiftTime;  // not capped at 1
+        // Not capped at 1. A shiftTime of 0 or less (bad content) completes the change at once,
+        // where dividing by it would stick the gearbox in neutral on a paused frame (0 / 0).
+        currentShiftFactor_ = shiftTime > 0 ? currentShiftFactor_ + dt / shiftTime : 1.0f;
         if (currentShiftFactor_ >= 1.0f) currentGear_ = shiftTarget_;
     }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/base/assert.h"
 #include "platform/base/math.h"
 #include "vehicle/wheel.h"
 
@@ -19,6 +20,8 @@ void Steering::SetAngleRate(float rate) {
 }
 
 float Steering::Ackermann(float biggerAngle) const {
+    // Without the car's geometry there is no centre to turn about: both wheels take one angle.
+    if (!hasGeometry()) return biggerAngle;
     // Both wheels turn about one centre on the rear axle line; the outer circle is axelTrack wider.
     // tan(0) gives an infinite cotangent and so an outer angle of 0, as it should.
     const float cot = 1.0f / std::tan(biggerAngle * Engine::kDeg2Rad);
@@ -28,7 +31,11 @@ float Steering::Ackermann(float biggerAngle) const {
     return biggerAngle + Engine::Clamp01(ackermannCoefficient) * d;
 }
 
-void Steering::OnStart() { SetAngleRate(0); }
+void Steering::OnStart() {
+    KESTREL_ASSERT(hasGeometry(), "Steering needs the car's axelTrack and wheelbase, both above 0 m: set them where "
+                                  "the car is built (without them both wheels steer alike, with no Ackermann)");
+    SetAngleRate(0);
+}
 
 void Steering::OnPhysicsStep() {
     if (leftWheel) leftWheel->set_angle(steerAngleLeft_);

@@ -17,6 +17,8 @@ public:
     Engine::Ref<Wheel> rightWheel;
     float axelTrack = 0;   // m between the front wheels; the car sets it (must be positive)
     float wheelbase = 0;   // m between the axles; the car sets it (must be positive)
+    // Both are set and positive; asserted at start. Without them: no Ackermann correction.
+    bool hasGeometry() const { return axelTrack > 0 && wheelbase > 0; }
     float ackermannCoefficient = 1.0f;  // share of the Ackermann correction, used clamped to [0, 1]
     float toe = 1.0f;      // degrees of toe-in on both wheels
 

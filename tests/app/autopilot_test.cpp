@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Drive{"RunFor5Minutes", "runFor5MinutesRecords", ""}, Drive{"Run5km", "run5kmRecords", ""},
                       Drive{"Run10km", "run10kmRecords", ""}, Drive{"Run30km", "run30kmRecords", ""},
                       Drive{"Run5km", "run5kmRecords", "--manual --seed 11"}),
-    [](const ::testing::TestParamInfo<Drive>& info) {
-        return std::string(info.param.mode) + (std::string(info.param.extra).find("--manual") != std::string::npos ? "Manual" : "");
+    [](const ::testing::TestParamInfo<Drive>& drive) {
+        return std::string(drive.param.mode) + (std::string(drive.param.extra).find("--manual") != std::string::npos ? "Manual" : "");
     });
 
 TEST(AutopilotRuns, BriskEnoughForFiveKilometresInFourMinutesAndMileageAddsUp) {

@@ -48,6 +48,42 @@ TEST(CommandLine, AcceptsTheDocumentedForms) {
     EXPECT_EQ(cl.frames, 10);
     EXPECT_EQ(cl.seed, 7u);
     EXPECT_EQ(cl.dataDir, "/tmp/x") << "the profile path supplies its own separator";
+    ASSERT_TRUE(ParseCommandLine({"--headless", "--frames", "0"}, cl, error)) << "boots and quits at once";
+    EXPECT_EQ(cl.frames, 0);
+}
+
+TEST(CommandLine, JunkInAValueIsShownEscapedOnTheOneLine) {
+    CommandLine cl;
+    std::string error;
+    ASSERT_FALSE(ParseCommandLine({"--mode", "Run5km\n"}, cl, error));
+    EXPECT_NE(error.find("'Run5km\\n'"), std::string::npos) << error;
+}
+
+TEST(CommandLine, TheHelpShowsEveryOptionTheParserTakes) {
+    const std::string help = HelpText();
+    const struct {
+        const char* option;
+        std::vector<std::string> args;
+    } options[] = {
+        {"--headless", {"--headless"}}, {"--frames N", {"--headless", "--frames", "1"}},
+        {"--data-dir DIR", {"--data-dir", "d"}}, {"--seed N", {"--seed", "1"}},
+        {"--test-track SCRIPT", {"--headless", "--test-track", "s"}},
+        {"--start-kmh V", {"--headless", "--test-track", "s", "--start-kmh", "1"}},
+        {"--manual", {"--headless", "--test-track", "s", "--manual"}}, {"--mode MODE", {"--mode", "Run5km"}},
+        {"--screenshot FILE", {"--screenshot", "a.png", "--at", "1"}}, {"--at SECONDS", {"--screenshot", "a.png", "--at", "1"}},
+        {"--autopilot MODE", {"--autopilot", "Run5km"}}, {"--max-seconds S", {"--autopilot", "Run5km", "--max-seconds", "1"}},
+        {"--help", {"--help"}}, {"--version", {"--version"}},
+    };
+    for (const auto& o : options) {
+        EXPECT_NE(help.find("\n  " + std::string(o.option) + " "), std::string::npos) << o.option;
+        CommandLine cl;
+        std::string error;
+        EXPECT_TRUE(ParseCommandLine(o.args, cl, error)) << o.option << ": " << error;
+    }
+    for (const char* line : {"Run30km", "profile show", "profile set KEY VALUE"})
+        EXPECT_NE(help.find(line), std::string::npos) << line;
+    std::istringstream lines(help);
+    for (std::string l; std::getline(lines, l);) EXPECT_LE(l.size(), 100u) << l;
 }
 
 TEST(CommandLine, RejectsMalformedArgumentsWithOneLine) {
@@ -64,6 +100,8 @@ TEST(CommandLine, RejectsMalformedArgumentsWithOneLine) {
         {"--headless", "--autopilot", "Run5km", "--max-seconds", "0"}, {"--headless", "--max-seconds", "10"},
         {"--headless", "--autopilot", "Run5km", "--frames", "10"},
         {"--headless", "--autopilot", "Run5km", "--test-track", "s.csv"},
+        {"--headless", "--frames", "-0"}, {"--headless", "--frames", "+5"}, {"--mode", "Run5km\n"},
+        {"--headless", "--autopilot", "Run5km\r\n"}, {"--bogus\nline"}, {"profile", "show\n"},
     };
     for (const auto& args : bad) {
         CommandLine cl;

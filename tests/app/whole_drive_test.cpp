@@ -12,7 +12,6 @@
 #include "core/game_manager.h"
 #include "core/program.h"
 #include "highway/highway_pooling.h"
-#include "platform/base/random.h"
 #include "platform/runtime/runtime.h"
 #include "routing/player.h"
 #include "traffic/traffic_pooling.h"
@@ -24,8 +23,8 @@ using Engine::Vec3;
 
 TEST(WholeDrive, ThirtyKilometresKeepTheRoadAndTrafficRules) {
     Testing::TempDir dir;
-    Engine::Random::Shared().Seed(5);
     Engine::Runtime runtime;
+    runtime.random().Seed(5);
     runtime.persistentDataPath = dir.str();
     auto owned = std::make_unique<AutopilotDriver>(runtime, AutopilotSettings{GameMode::Run30km});
     AutopilotDriver& driver = *owned;

@@ -23,10 +23,10 @@ TEST(LookScenery, ThreeGroupsOnTheGroundAndClearOfTheRoadWithoutTouchingTheShare
     SetUpLayers(rt);
     rt.RegisterScene("Scenery", [](Engine::Scene&) {});
     Engine::Scene& scene = rt.LoadSceneNow("Scenery");
-    Engine::Random::Shared().Seed(7);
+    rt.random().Seed(7);
     const float expected = Engine::Random(7).Value();
     const SceneryGroups groups = BuildScenery(scene);
-    EXPECT_EQ(Engine::Random::Shared().Value(), expected) << "a seeded drive must not depend on the scenery";
+    EXPECT_EQ(rt.random().Value(), expected) << "a seeded drive must not depend on the scenery";
 
     std::set<std::string> names;
     for (Engine::GameObject* g : groups.all()) {

@@ -9,7 +9,7 @@
 #include "content/highway_scenes.h"
 #include "content/layers.h"
 #include "highway/highway_pooling.h"
-#include "platform/base/random.h"
+#include "platform/runtime/runtime.h"
 #include "traffic/traffic_path.h"
 
 namespace Kestrel::Content {
@@ -30,8 +30,8 @@ TrafficPath& PlayerLane(HighwayPiece& piece) {
 class HighwayDrive : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(HighwayDrive, ChainKeepsFiveConnectedPiecesAheadVisitsEveryTypeAndStaysNearTheOrigin) {
-    Engine::Random::Shared().Seed(GetParam());
     Engine::Runtime rt;
+    rt.random().Seed(GetParam());
     SetUpLayers(rt);
     rt.RegisterScene(kHighwayScene, BuildHighwayScene);
     rt.RegisterScene("Drive", [](Engine::Scene& scene) {

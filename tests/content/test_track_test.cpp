@@ -36,6 +36,8 @@ TEST(TestTrack, BadScriptsGetOneLineAndExitCodeTwo) {
         {"empty.csv", "", "empty"},
         {"no_rows.csv", "t,steer,gas,brake,handbrake\n", "no rows"},
         {"nan.csv", "t,steer,gas,brake,handbrake\n0,nan,1,0,0\n", "steer"},
+        {"day.csv", "t,steer,gas,brake,handbrake\n0,0,1,0,0\n86400.5,0,0,1,0\n", "a day"},
+        {"junk.csv", "t,steer,gas,brake,handbrake\n0,0,1\x1b[2J,0,0\n", "\\x1b"},
     };
     for (const auto& c : cases) {
         std::ostringstream out, err;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/game_bindings.h"
 #include "controls_scene.h"
 #include "ui/main_game_ui.h"
 
@@ -19,6 +20,7 @@ struct DeviceScene : ControlsScene {
     int pauses = 0;
 
     DeviceScene() {
+        runtime->input().SetBindings(DefaultBindings());  // as the game boots
         runtime->Build([&] {
             keys = &runtime->CreateObject("DeviceControls").AddComponent<DeviceControls>();
             keys->controls = tilt;

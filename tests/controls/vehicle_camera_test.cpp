@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/base/random.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/camera.h"
@@ -28,7 +27,7 @@ struct CameraScene {
 
     CameraScene() {
         Kestrel::Engine::PhysicsWorld::Of(rt).set_gravity({0, 0, 0});
-        Kestrel::Engine::Random::Shared().Seed(2024u);
+        rt.random().Seed(2024u);
         car = &rt.CreateObject("Car").AddComponent<Kestrel::Engine::Rigidbody>();
         Kestrel::Engine::GameObject& cam = rt.CreateObject("GameCamera");
         camera = &cam.AddComponent<Kestrel::Engine::Camera>();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "content/layers.h"
@@ -20,6 +21,7 @@
 #include "ui/main_game_ui.h"
 #include "vehicle/automatic_transmission.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/drivetrain.h"
 #include "../support/temp_dir.h"
 
 namespace Kestrel {
@@ -31,8 +33,9 @@ using Engine::Scene;
 // Frames of an eighth of a second add up exactly, so the comparisons at equality can be seen.
 constexpr float kExactFrame = 0.125f;
 
-// The start-up objects, an empty title scene and the real game scene; the drive is started from
-// the title the way the menus start it.
+// The game's own scenes as the content registers them, the start-up scene loaded as the game
+// boots, and the drive started from the title the way the menus start it. A case overrides only
+// what it needs: the data directory, the automatic-transmission option, the distance.
 struct Session {
     Testing::TempDir dir;
     Runtime rt;
@@ -40,35 +43,27 @@ struct Session {
     explicit Session(GameMode mode, bool enableAT = true) {
         rt.printErrors = true;
         rt.persistentDataPath = dir.str();
-        rt.RegisterScene("Startup", [this](Scene& s) {
-            Content::SetUpLayers(rt);
-            rt.audioMixer().Expose("BGMVolume");
-            rt.audioMixer().Expose("SEVolume");
-            Engine::GameObject& app = s.CreateObject("Program");
-            app.AddComponent<EternalGameObject>();
-            app.AddComponent<Program>()._audioMixer = &rt.audioMixer();
-            app.AddComponent<BackgroundMusic>();
-            SceneLoader& loader = app.AddComponent<SceneLoader>();
-            loader.loadingScene = "Loading";
-            loader.titleScene = "Title";
-            loader.mainScene = "Game";
-        });
-        rt.RegisterScene("Loading", [](Scene& s) { s.CreateObject("cam").AddComponent<Engine::AudioListener>(); });
-        rt.RegisterScene("Title", [](Scene& s) { s.CreateObject("Title").AddComponent<TitleManager>(); });
-        rt.RegisterScene("Game", Content::BuildGameScene);
-        rt.LoadSceneNow("Startup");
+        Content::Boot(rt);
         Program::global()->saveData().options.enableAT = enableAT;
-        EXPECT_TRUE(rt.RunUntil([&] { return rt.FindObjectOfType<TitleManager>() != nullptr; }, 30));
+        EXPECT_TRUE(rt.RunUntil([&] { return rt.FindObjectOfType<TitleManager>() != nullptr; }, 60));
         rt.FindObjectOfType<TitleManager>()->StartGame(mode);
-        EXPECT_TRUE(rt.RunUntil([&] { return gm() != nullptr; }, 30));
+        EXPECT_TRUE(rt.RunUntil([&] { return gm() != nullptr; }, 60));
         startTime = rt.time().time;
     }
     GameManager* gm() const { return rt.FindObjectOfType<GameManager>(); }
-    Player& player() const { return *rt.FindObjectOfType<Player>(); }
-    Corvid::Vehicle::CarController& car() const { return *rt.FindObjectOfType<Corvid::Vehicle::CarController>(); }
-    MainGameUI& ui() const { return *rt.FindObjectOfType<MainGameUI>(); }
+    Player& player() const { return *gm()->player; }
+    Corvid::Vehicle::CarController& car() const { return *gm()->carInterface; }
+    Engine::Rigidbody& body() const { return *gm()->carBody; }
+    MainGameUI& ui() const { return *gm()->ui; }
     bool RunUntilOn(float dt = 1.0f / 60.0f) {
         return rt.RunUntil([&] { return gm()->state() == GameState::On; }, 2000, dt);
+    }
+    // The drive's distance as the case sets it. The player's own measuring (the checkpoints
+    // passed and the progress past the last one) stops, so that the car rolling on along the
+    // road adds nothing to it.
+    void SetDistance(float metres) {
+        player().set_enabled(false);
+        player().set_totalDistance(metres);
     }
     Json::JsonSaveData Stored() const {
         std::string path = dir.str() + "/profile.kestrelsav";
@@ -86,7 +81,7 @@ TEST(GameManager, RollingStartAndCountDownTakeFourSecondsOfGameTimeBeforeThePlay
     auto& tilt = *s.rt.FindObjectOfType<CarTiltController>();
     auto& shadow = *s.rt.FindObjectOfType<InputStateShadow>();
     auto& at = *s.rt.FindObjectOfType<AutomaticTransmission>();
-    Engine::Rigidbody& body = *s.rt.FindObjectOfType<Engine::Rigidbody>();
+    Engine::Rigidbody& body = s.body();
 
     EXPECT_EQ(gm.state(), GameState::NotStarted);
     EXPECT_EQ(gm.targetTrip(), 5000.0f);
@@ -113,11 +108,31 @@ TEST(GameManager, RollingStartAndCountDownTakeFourSecondsOfGameTimeBeforeThePlay
 }
 
 TEST(GameManager, WithTheAutomaticTransmissionOptionOffTheCarStaysInItsGear) {
-    Session s(GameMode::FreeRoam, /*enableAT=*/false);
-    ASSERT_TRUE(s.RunUntilOn());
-    EXPECT_FALSE(s.rt.FindObjectOfType<AutomaticTransmission>()->enabled());
-    EXPECT_EQ(s.gm()->targetTrip(), 0.0f);
-    EXPECT_EQ(s.gm()->targetTime(), 0.0f);
+    // Full gas for five seconds from the rolling start: far past the revs where the automatic
+    // transmission, when the option has it on, shifts up out of second gear.
+    for (bool enableAT : {false, true}) {
+        Session s(GameMode::FreeRoam, enableAT);
+        ASSERT_TRUE(s.RunUntilOn());
+        EXPECT_EQ(s.gm()->AT->enabled(), enableAT);
+        EXPECT_EQ(s.gm()->targetTrip(), 0.0f);
+        EXPECT_EQ(s.gm()->targetTime(), 0.0f);
+        auto& drivetrain = *s.body().GetComponent<Corvid::Vehicle::Drivetrain>();
+        ASSERT_EQ(drivetrain.gear(), 2) << "the rolling start's gear";
+        s.gm()->controller->OnGasDown();
+        float topRpm = 0;
+        for (int frame = 0; frame < 300; ++frame) {
+            s.rt.Frame(1.0f / 60.0f);
+            topRpm = std::max(topRpm, drivetrain.rpm());
+            if (!enableAT) {
+                ASSERT_EQ(drivetrain.gear(), 2) << "frame " << frame;
+            }
+        }
+        if (enableAT) {
+            EXPECT_GT(drivetrain.gear(), 2) << "the same drive with the option on shifts up";
+        } else {
+            EXPECT_GT(topRpm, 0.9f * drivetrain.maxRpm) << "held in second to the revs where it would shift";
+        }
+    }
 }
 
 TEST(GameManager, ArcadeTargetsMoveOnePerFrameWithFiftySecondsEach) {
@@ -127,7 +142,7 @@ TEST(GameManager, ArcadeTargetsMoveOnePerFrameWithFiftySecondsEach) {
     EXPECT_FLOAT_EQ(gm.targetTime(), 50.0f);
     ASSERT_TRUE(s.RunUntilOn());
 
-    s.player()._totalDistance = 100000.0f;  // far past several targets at once
+    s.SetDistance(100000.0f);  // far past several targets at once
     const float expected[][2] = {{3535.26f, 100}, {6120.0f, 150}, {9263.5f, 200}, {12973.0f, 250}};
     for (int i = 0; i < 4; ++i) {
         s.rt.Frame(1.0f / 60.0f);
@@ -141,12 +156,12 @@ TEST(GameManager, ArcadeReachesTargetsAtEqualityAndEndsOnlyWhenTheLimitIsStrictl
     Session s(GameMode::Arcade);
     GameManager& gm = *s.gm();
     ASSERT_TRUE(s.RunUntilOn(kExactFrame));
-    s.player()._totalDistance = 1499.0f;
+    s.SetDistance(1499.0f);
     ASSERT_TRUE(s.rt.RunUntil([&] { return gm.totalTime() >= 40.0f; }, 1000, kExactFrame));
     EXPECT_EQ(gm.totalTime(), 40.0f);
     EXPECT_FLOAT_EQ(gm.targetTrip(), 1500.0f);
 
-    s.player()._totalDistance = 1500.0f;  // exactly on the target
+    s.SetDistance(1500.0f);  // exactly on the target
     s.rt.Frame(kExactFrame);
     EXPECT_NEAR(gm.targetTrip(), 3535.26f, 0.01f);
     EXPECT_EQ(gm.targetTime(), 100.0f);
@@ -168,10 +183,10 @@ TEST(GameManager, DistanceModeFinishesInTheFrameTheGoalIsReachedAndRecordsTheTim
     Session s(GameMode::Run5km);
     GameManager& gm = *s.gm();
     ASSERT_TRUE(s.RunUntilOn(kExactFrame));
-    s.player()._totalDistance = 4999.9f;
+    s.SetDistance(4999.9f);
     s.rt.RunFrames(80, kExactFrame);
     EXPECT_EQ(gm.state(), GameState::On);
-    s.player()._totalDistance = 5000.0f;
+    s.SetDistance(5000.0f);
     s.rt.Frame(kExactFrame);
     EXPECT_EQ(gm.state(), GameState::Finished);
     float finishTime = gm.totalTime();
@@ -199,7 +214,7 @@ TEST(GameManager, TimedModeFinishesOnceSixtySecondsAreStrictlyPassedAndRecordsTh
     GameManager& gm = *s.gm();
     EXPECT_EQ(gm.targetTime(), 60.0f);
     ASSERT_TRUE(s.RunUntilOn(kExactFrame));
-    s.player()._totalDistance = 2345.5f;
+    s.SetDistance(2345.5f);
     ASSERT_TRUE(s.rt.RunUntil([&] { return gm.totalTime() >= 60.0f; }, 1000, kExactFrame));
     EXPECT_EQ(gm.state(), GameState::On);
     EXPECT_EQ(gm.timeLeft(), 0.0f);
@@ -227,7 +242,7 @@ TEST(GameManager, FreeRoamNeverEndsAndLeavingSavesTheMileageWithoutARecord) {
     Session s(GameMode::FreeRoam);
     GameManager& gm = *s.gm();
     ASSERT_TRUE(s.RunUntilOn(0.25f));
-    s.player()._totalDistance = 1e6f;
+    s.SetDistance(1e6f);
     s.rt.RunFrames(1300, 0.25f);  // over five minutes
     EXPECT_EQ(gm.state(), GameState::On);
     EXPECT_GT(gm.totalTime(), 320.0f);
@@ -256,7 +271,7 @@ TEST(GameManager, BackgroundingSavesOnceAndComingBackDoesNot) {
 TEST(GameManager, RetryKeepsTheModeAndStartsTheTargetsAfresh) {
     Session s(GameMode::Arcade);
     ASSERT_TRUE(s.RunUntilOn());
-    s.player()._totalDistance = 2000.0f;
+    s.SetDistance(2000.0f);
     s.rt.Frame(1.0f / 60.0f);
     EXPECT_EQ(s.gm()->targetTime(), 100.0f);
     Engine::Ref<GameManager> old(s.gm());

@@ -73,6 +73,19 @@ TEST(Program, OptionsAllOffSilenceAndDisableEverything) {
     EXPECT_EQ(app.Db("BGMVolume"), -80.0f);
 }
 
+TEST(Program, ReflectWithoutAMixerAppliesTheRestAndWithoutAProgramNothing) {
+    Options off;
+    off.enableAntiAliasing = off.fog = false;
+    off.Reflect();  // no application object at all: nothing to reach, and no crash
+    AppScene app;
+    app.program->_audioMixer = nullptr;  // a scene without sound
+    off.enableBGM = off.enableSE = false;
+    off.Reflect();
+    EXPECT_EQ(app.rt.quality().antiAliasing, 0);
+    EXPECT_FALSE(app.rt.activeScene()->renderSettings.fog);
+    EXPECT_EQ(app.Db("SEVolume"), 0.0f) << "the mixer it was not given is left alone";
+}
+
 TEST(Program, PathsAndTheSingleInstanceRule) {
     AppScene app;
     EXPECT_EQ(app.program->saveFilePath(), app.rt.persistentDataPath + "/profile.kestrelsav");

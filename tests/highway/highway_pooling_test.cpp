@@ -49,8 +49,8 @@ struct FirstStepProbe : Engine::Component {
 };
 
 TEST(HighwayPoolingBuild, ChainsInitialPlusActiveCountEndToEndAndParksTheRest) {
-    Engine::Random::Shared().Seed(11);
     RoadScene s;
+    s.runtime->random().Seed(11);
     FirstStepProbe* probe = nullptr;
     HighwayPiece* switchedOff = nullptr;
     s.Build({}, Vec3{30, 0, -40}, 20.0f, Mixed(4), [&](HighwayPooling& p) {
@@ -119,8 +119,8 @@ TEST(HighwayPoolingAdvance, NeedsThePlayerPastTheFinishAndFarFromBothEnds) {
 }
 
 TEST(HighwayPoolingAdvance, AtMostOnePerStepAndInvariantsHoldAsTheRoadRunsOn) {
-    Engine::Random::Shared().Seed(3);
     RoadScene s;
+    s.runtime->random().Seed(3);
     s.Build({}, Mixed(4), [](HighwayPooling&) {});
     s.Step(5);
     s.PlacePlayer({0, 0, 1e6f});  // past every piece: still one advance per step
@@ -142,8 +142,8 @@ TEST(HighwayPoolingAdvance, AtMostOnePerStepAndInvariantsHoldAsTheRoadRunsOn) {
 }
 
 TEST(HighwayPoolingAdvance, HandsTheSpawnerTheSecondNewestPiecesActiveLanesAndTwoOrThree) {
-    Engine::Random::Shared().Seed(5);
     RoadScene s;
+    s.runtime->random().Seed(5);
     s.Build({}, Mixed(4), [](HighwayPooling&) {});
     s.Step(5);
     std::set<int32_t> counts;
@@ -225,8 +225,8 @@ struct AppendTrial {
 
 // The appended piece's shape, or nullopt when nothing was appended.
 std::optional<PieceShape> AppendOnce(const AppendTrial& t, uint32_t seed) {
-    Engine::Random::Shared().Seed(seed);
     RoadScene s;
+    s.runtime->random().Seed(seed);
     s.Build(t.initial, t.position, t.yaw, t.pool, [&](HighwayPooling& p) {
         p.numOfActivePiece = 1;
         p.lastLastPiece = t.lastLast;

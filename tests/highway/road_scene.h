@@ -10,7 +10,6 @@
 
 #include "highway/highway_piece.h"
 #include "highway/highway_pooling.h"
-#include "platform/base/random.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"

@@ -5,7 +5,6 @@
 #include <map>
 
 #include "highway/highway_pooling.h"
-#include "platform/base/random.h"
 #include "platform/runtime/runtime.h"
 
 namespace Kestrel {
@@ -54,7 +53,7 @@ TEST(TurnWeights, DrawIsTestedStraightThenRightThenLeft) {
 TEST(TurnWeights, ChooseRandomFollowsTheWeights) {
     Engine::Runtime runtime;
     auto& pooling = runtime.CreateObject("Highway").AddComponent<HighwayPooling>();
-    Engine::Random::Shared().Seed(7);
+    runtime.random().Seed(7);
     std::map<D, int> n;
     const int draws = 20000;
     for (int i = 0; i < draws; ++i) ++n[pooling.ChooseRandom(0.8f, 0.0f, 0.2f)];

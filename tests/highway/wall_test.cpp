@@ -29,9 +29,9 @@ W Make(std::initializer_list<int32_t> incidences, Wall::SpawnPattern pattern) {
     return w;
 }
 
-std::string Draw(Wall& w, int n) {
+std::string Draw(Wall& w, int n, Engine::Random& random) {
     std::string out;
-    for (int i = 0; i < n; ++i) out += Which(w, w.wall());
+    for (int i = 0; i < n; ++i) out += Which(w, w.wall(random));
     return out;
 }
 
@@ -47,18 +47,19 @@ void ExpectFailure(const std::function<void()>& f, const std::string& message) {
 const std::string kNoMatch = "No WallSet matches argument 'totalIncidence'";
 
 TEST(Wall, InOrderGivesEachSetItsIncidenceInARow) {
+    Engine::Random random;
     auto w = Make<DoubleSidedWall>({2, 1}, Wall::SpawnPattern::InOrder);
-    EXPECT_EQ(Draw(w, 9), "AABAABAAB");
+    EXPECT_EQ(Draw(w, 9, random), "AABAABAAB");
     EXPECT_EQ(w.count, 1);  // a whole number of rotations: back at the start
 
     auto z = Make({1, 0, 2}, Wall::SpawnPattern::InOrder);
-    EXPECT_EQ(Draw(z, 6), "ACCACC");  // a zero-incidence set never comes up
+    EXPECT_EQ(Draw(z, 6, random), "ACCACC");  // a zero-incidence set never comes up
 }
 
 TEST(Wall, RandomFollowsIncidences) {
-    Kestrel::Engine::Random::Shared().Seed(9);
+    Engine::Random random(9);
     auto w = Make({1, 0, 1}, Wall::SpawnPattern::Random);
-    const std::string s = Draw(w, 4000);
+    const std::string s = Draw(w, 4000, random);
     EXPECT_EQ(s.find('B'), std::string::npos);
     const auto a = std::count(s.begin(), s.end(), 'A');
     EXPECT_NEAR(a / 4000.0, 0.5, 0.03);
@@ -73,15 +74,16 @@ TEST(Wall, GetWallSetTakesTheFirstSetReachingTheValue) {
 }
 
 TEST(Wall, EmptyRotationAndUnknownPatternFailWithTheirMessages) {
+    Engine::Random random;
     for (auto pattern : {Wall::SpawnPattern::InOrder, Wall::SpawnPattern::Random}) {
         auto none = Make({}, pattern);
-        ExpectFailure([&] { none.wall(); }, kNoMatch);
+        ExpectFailure([&] { none.wall(random); }, kNoMatch);
         auto zeros = Make({0, 0}, pattern);
         zeros.count = 0;  // would match the first set; an empty rotation still fails
-        ExpectFailure([&] { zeros.wall(); }, kNoMatch);
+        ExpectFailure([&] { zeros.wall(random); }, kNoMatch);
     }
     auto w = Make({1}, static_cast<Wall::SpawnPattern>(2));
-    ExpectFailure([&] { w.wall(); }, "Spawn pattern value is invalid");
+    ExpectFailure([&] { w.wall(random); }, "Spawn pattern value is invalid");
 }
 
 TEST(Wall, DimensionsReadTheirFields) {

@@ -8,7 +8,6 @@
 
 #include "../support/temp_dir.h"
 #include "core/program.h"
-#include "platform/base/random.h"
 #include "platform/runtime/runtime.h"
 #include "presentation/environment_randomizer.h"
 #include "presentation/environment_switcher.h"
@@ -24,7 +23,7 @@ struct Scenery {
     // With an application object whose profile carries `hideEnv`, or with none.
     explicit Scenery(int groupCount, std::optional<bool> hideEnv = std::nullopt) {
         rt.printErrors = false;
-        Engine::Random::Shared().Seed(4242u);
+        rt.random().Seed(4242u);
         if (hideEnv) {
             dir = std::make_unique<Testing::TempDir>();
             rt.persistentDataPath = dir->str();

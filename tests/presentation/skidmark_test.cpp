@@ -10,20 +10,16 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "presentation/skidmark.h"
+#include "../support/vec_near.h"
 
 namespace Kestrel {
 namespace {
 
+using Kestrel::Testing::VecNear;
 using Engine::Vec2;
 using Engine::Vec3;
 using Engine::WheelHit;
 using PresentationTesting::CarOnGround;
-
-void ExpectNear(Vec3 a, Vec3 b, const char* what) {
-    EXPECT_NEAR(a.x, b.x, 1e-5f) << what;
-    EXPECT_NEAR(a.y, b.y, 1e-5f) << what;
-    EXPECT_NEAR(a.z, b.z, 1e-5f) << what;
-}
 
 WheelHit Hit(Vec3 point, Vec3 forward, Vec3 normal = Vec3::Up()) {
     WheelHit h;
@@ -90,18 +86,20 @@ TEST(Skidmark, OneQuadRunsFromContactToContactAcrossTheTyreAndLiesFaceUp) {
         const auto version = marks.mesh->version();
         marks.AddPolygon(c.from, c.to);
         ASSERT_EQ(marks.verts.size(), 4u);
-        for (std::size_t i = 0; i < 4; ++i) ExpectNear(marks.verts[i], c.verts[i], "vertex");
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(VecNear(marks.verts[i], c.verts[i])) << "vertex";
         EXPECT_EQ(Xs(marks.uvs), (std::vector<float>{0, 0, 1, 0, 0, 1, 1, 1}));
         EXPECT_EQ(marks.tris, (std::vector<int32_t>{0, 2, 1, 2, 3, 1}));
         const Engine::Mesh& mesh = *marks.mesh;
         EXPECT_GT(mesh.version(), version);
         ASSERT_EQ(mesh.positions.size(), 4u);
-        for (std::size_t i = 0; i < 4; ++i) ExpectNear(mesh.positions[i], marks.verts[i], "uploaded vertex");
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_TRUE(VecNear(mesh.positions[i], marks.verts[i])) << "uploaded vertex";
         EXPECT_EQ(Xs(mesh.uvs), Xs(marks.uvs));
         EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{0, 2, 1, 2, 3, 1}));
         ASSERT_EQ(mesh.normals.size(), 4u);
-        if (std::string(c.name) == "straight")
-            for (Vec3 n : mesh.normals) ExpectNear(n, Vec3::Up(), "normal: the mark faces the sky");
+        if (std::string(c.name) == "straight") {
+            for (Vec3 n : mesh.normals) EXPECT_TRUE(VecNear(n, Vec3::Up())) << "normal: the mark faces the sky";
+        }
     }
 }
 
@@ -179,9 +177,10 @@ TEST(Skidmark, AFrameWithoutSkidLeavesAGapBetweenStrips) {
     ASSERT_EQ(s.marks->verts.size(), 12u);  // frames 2, 3 and 6 add a quad; 4 skids not, 5 starts anew
     // The third quad starts at frame 5's contact, not at frame 3's.
     const std::vector<Vec3>& v = s.marks->verts;
-    ExpectNear((v[8] + v[9]) * 0.5f - Vec3{0, 0.03f, 0}, s.probe->hits[4].point, "strip start after the gap");
-    ExpectNear((v[10] + v[11]) * 0.5f - Vec3{0, 0.03f, 0}, s.probe->hits[5].point, "strip end");
-    ExpectNear((v[4] + v[5]) * 0.5f - Vec3{0, 0.03f, 0}, s.probe->hits[1].point, "second quad start");
+    EXPECT_TRUE(VecNear((v[8] + v[9]) * 0.5f - Vec3{0, 0.03f, 0}, s.probe->hits[4].point))
+        << "strip start after the gap";
+    EXPECT_TRUE(VecNear((v[10] + v[11]) * 0.5f - Vec3{0, 0.03f, 0}, s.probe->hits[5].point)) << "strip end";
+    EXPECT_TRUE(VecNear((v[4] + v[5]) * 0.5f - Vec3{0, 0.03f, 0}, s.probe->hits[1].point)) << "second quad start";
 }
 
 // A real slide on the default threshold: every wheel lays a strip on the road while it slides,
@@ -203,7 +202,7 @@ TEST(Skidmark, EachWheelOfASlidingCarLaysAJoinedStripOnTheRoad) {
         EXPECT_EQ(m->tris.size(), 6 * q);
         for (Vec3 p : m->verts) EXPECT_NEAR(p.y, 0.03f, 0.01f);
         for (std::size_t k = 1; k < q; ++k) {
-            ExpectNear(m->verts[4 * k], m->verts[4 * k - 2], "joined");
+            EXPECT_TRUE(VecNear(m->verts[4 * k], m->verts[4 * k - 2])) << "joined";
         }
         EXPECT_EQ(m->mesh->positions.size(), m->verts.size());
     }

@@ -5,7 +5,6 @@
 #include <set>
 #include <vector>
 
-#include "platform/base/random.h"
 #include "platform/render/skybox.h"
 #include "platform/runtime/runtime.h"
 #include "presentation/random_skybox.h"
@@ -45,7 +44,7 @@ struct RandomSkyboxTest : ::testing::Test {
     void SetUp() override {
         rt.printErrors = false;
         RandomSkybox::set_lastSkybox(nullptr);
-        Engine::Random::Shared().Seed(777u);
+        rt.random().Seed(777u);
     }
     void TearDown() override { RandomSkybox::set_lastSkybox(nullptr); }
 };

@@ -184,7 +184,7 @@ TEST(TrafficMove, APlayerHitAbove5000ThrowsAndSpinsTheWreck) {
         CarScene scene;
         scene.body->set_velocity({0, 0, 0});
         scene.body->set_angularVelocity({0, 0, 0});
-        Engine::Random::Shared().Seed(7);
+        scene.runtime->random().Seed(7);
         Contact contact = MakeContact(scene, kPlayer, true, true, {0, 0, -j});
         scene.move->OnContactBegin(contact.collision);
         EXPECT_TRUE(scene.move->isDead());

@@ -8,17 +8,13 @@
 #include "traffic/catmull_rom_spline.h"
 #include "traffic/traffic_path_tracker.h"
 #include "traffic_scene.h"
+#include "../support/vec_near.h"
 
 namespace Kestrel::TrafficTesting {
 namespace {
 
+using Kestrel::Testing::VecNear;
 using Corvid::Utility::Curve::CatmullRomSpline;
-
-void ExpectNear(Vec3 a, Vec3 b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 const std::vector<Vec3> kBent{{0, 0, 0}, {0, 0, 10}, {5, 0, 20}, {15, 1, 25}};
 
@@ -27,8 +23,8 @@ TEST(TrafficPath, TwoWaypointsMakeAStraightLane) {
     TrafficPath& lane = scene.Lane({{2, 1, 0}, {2, 1, 10}});
     EXPECT_EQ(lane.numOfWaypoints(), 2);
     EXPECT_FLOAT_EQ(lane.length(), 10.0f);
-    ExpectNear(lane.GetPathPosition(5), {2, 1, 5});
-    for (float d : {-2.0f, 0.0f, 3.0f, 10.0f, 13.0f}) ExpectNear(lane.GetPathDirection(d), {0, 0, 1});
+    EXPECT_TRUE(VecNear(lane.GetPathPosition(5), {2, 1, 5}, 1e-4f));
+    for (float d : {-2.0f, 0.0f, 3.0f, 10.0f, 13.0f}) EXPECT_TRUE(VecNear(lane.GetPathDirection(d), {0, 0, 1}, 1e-4f));
 }
 
 TEST(TrafficPath, CachesPolylineDistancesBetweenWaypoints) {
@@ -41,7 +37,7 @@ TEST(TrafficPath, CachesPolylineDistancesBetweenWaypoints) {
     EXPECT_FLOAT_EQ(lane.length(), lane.distances[2] + std::sqrt(126.0f));
     // Moving the whole lane keeps the cache valid; replacing waypoints recomputes it.
     lane.transform().Translate({100, 5, -30});
-    ExpectNear(lane.GetPathPosition(lane.length()), Vec3{115, 6, -5});
+    EXPECT_TRUE(VecNear(lane.GetPathPosition(lane.length()), Vec3{115, 6, -5}, 1e-4f));
     lane.SetPoints({lane.transforms[0], lane.transforms[1]});
     EXPECT_FLOAT_EQ(lane.length(), 10.0f);
 }
@@ -49,14 +45,15 @@ TEST(TrafficPath, CachesPolylineDistancesBetweenWaypoints) {
 TEST(TrafficPath, HitsEveryWaypointAtItsCumulativeDistance) {
     TrafficScene scene;
     TrafficPath& lane = scene.Lane(kBent);
-    ExpectNear(lane.GetPathPosition(0), kBent[0]);
-    ExpectNear(lane.GetPathPosition(lane.length()), kBent[3]);
+    EXPECT_TRUE(VecNear(lane.GetPathPosition(0), kBent[0], 1e-4f));
+    EXPECT_TRUE(VecNear(lane.GetPathPosition(lane.length()), kBent[3], 1e-4f));
     // distances[i] belongs to the segment ending at waypoint i, at t = 1.
     for (int i = 1; i < 4; ++i) {
-        ExpectNear(lane.GetPathPosition(lane.distances[i]), kBent[i]);
+        EXPECT_TRUE(VecNear(lane.GetPathPosition(lane.distances[i]), kBent[i], 1e-4f));
         std::optional<Vec3> p00 = i >= 2 ? std::optional<Vec3>(kBent[i - 2]) : std::nullopt;
         std::optional<Vec3> p11 = i < 3 ? std::optional<Vec3>(kBent[i + 1]) : std::nullopt;
-        ExpectNear(lane.GetPathDirection(lane.distances[i]), CatmullRomSpline(p00, kBent[i - 1], kBent[i], p11).Direction(1));
+        EXPECT_TRUE(VecNear(lane.GetPathDirection(lane.distances[i]),
+                            CatmullRomSpline(p00, kBent[i - 1], kBent[i], p11).Direction(1), 1e-4f));
     }
 }
 
@@ -65,10 +62,10 @@ TEST(TrafficPath, ContinuesTheEndSegmentsBeyondTheLane) {
     TrafficPath& lane = scene.Lane(kBent);
     const float last = lane.length() - lane.distances[2];
     const CatmullRomSpline tail(kBent[1], kBent[2], kBent[3], std::nullopt);
-    ExpectNear(lane.GetPathPosition(lane.length() + 3), tail.Position(1 + 3 / last));
+    EXPECT_TRUE(VecNear(lane.GetPathPosition(lane.length() + 3), tail.Position(1 + 3 / last), 1e-4f));
     EXPECT_GT(Distance(lane.GetPathPosition(lane.length() + 3), kBent[3]), 2.5f);
     const CatmullRomSpline head(std::nullopt, kBent[0], kBent[1], kBent[2]);
-    ExpectNear(lane.GetPathPosition(-2), head.Position(-0.2f));
+    EXPECT_TRUE(VecNear(lane.GetPathPosition(-2), head.Position(-0.2f), 1e-4f));
     EXPECT_LT(lane.GetPathPosition(-2).z, -1.5f);  // before waypoint 0, not stuck on it
 }
 
@@ -112,8 +109,8 @@ TEST(TrafficPathTracker, WaitsForAnObjectBehind) {
     scene.tracker->set_progressDistance(10);
     for (int i = 0; i < 3; ++i) scene.Frame();
     EXPECT_FLOAT_EQ(scene.tracker->progressDistance(), 10.0f);
-    ExpectNear(scene.tracker->targetPointPosition(), {0, 0, 15});
-    ExpectNear(scene.tracker->targetPointDirection(), {0, 0, 1});
+    EXPECT_TRUE(VecNear(scene.tracker->targetPointPosition(), {0, 0, 15}, 1e-4f));
+    EXPECT_TRUE(VecNear(scene.tracker->targetPointDirection(), {0, 0, 1}, 1e-4f));
 }
 
 TEST(TrafficPathTracker, MeasuresSpeedAndKeepsItOverAStandstillFrame) {
@@ -124,7 +121,7 @@ TEST(TrafficPathTracker, MeasuresSpeedAndKeepsItOverAStandstillFrame) {
     scene.Frame(0.02f);
     EXPECT_NEAR(scene.tracker->speed, 50.0f, 1e-3f);
     // The target looks 5 m + 0.1 s × speed ahead of the progress at the frame's start.
-    ExpectNear(scene.tracker->targetPointPosition(), {0, 0, 30});
+    EXPECT_TRUE(VecNear(scene.tracker->targetPointPosition(), {0, 0, 30}, 1e-4f));
     scene.Frame(0);
     EXPECT_NEAR(scene.tracker->speed, 50.0f, 1e-3f);
 }

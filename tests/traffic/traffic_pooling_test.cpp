@@ -248,7 +248,7 @@ TEST(TrafficPooling, TheFirstFrameAsksForOneToFourCarsOnTheLanesInUse) {
     std::set<std::size_t> counts;
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {
         PoolScene scene(12, false);
-        Engine::Random::Shared().Seed(seed);
+        scene.runtime->random().Seed(seed);
         HighwayPooling* highway = nullptr;
         scene.runtime->Build([&] {
             HighwayPiece& initial = MakePiece(*scene.runtime, "Initial");

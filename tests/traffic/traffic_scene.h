@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/random.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -41,7 +40,7 @@ struct TrafficScene {
         layers.SetName(kRoadRail, "RoadRail");
         layers.SetName(kLane, "TrafficPath");
         if (!gravity) world.set_gravity({0, 0, 0});
-        Engine::Random::Shared().Seed(12345u);
+        runtime->random().Seed(12345u);
     }
 
     void Frame(float dt = kStep) { runtime->Frame(dt); }

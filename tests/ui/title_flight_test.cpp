@@ -7,8 +7,8 @@
 #include "content/highway_scenes.h"
 #include "content/layers.h"
 #include "highway/highway_pooling.h"
-#include "platform/base/random.h"
 #include "platform/runtime/camera.h"
+#include "platform/runtime/runtime.h"
 #include "traffic/traffic_path.h"
 #include "traffic/traffic_path_tracker.h"
 #include "ui/title_camera.h"
@@ -21,8 +21,8 @@ using Corvid::Traffic::TrafficPathTracker;
 using Engine::Vec3;
 
 TEST(TitleFlight, CruisesAlongTheHighwayLanesFromPieceToPiece) {
-    Engine::Random::Shared().Seed(3u);
     Engine::Runtime rt;
+    rt.random().Seed(3u);
     rt.printErrors = false;
     Content::SetUpLayers(rt);
     rt.RegisterScene(Content::kHighwayScene, Content::BuildHighwayScene);

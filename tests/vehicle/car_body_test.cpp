@@ -4,10 +4,12 @@
 
 #include "platform/physics/collision.h"
 #include "vehicle_rig.h"
+#include "../support/vec_near.h"
 
 namespace Corvid::Vehicle {
 namespace {
 
+using Kestrel::Testing::VecNear;
 using Kestrel::Engine::Collision;
 using Kestrel::Engine::ContactPoint;
 using Kestrel::Engine::Vec3;
@@ -25,12 +27,12 @@ struct BodyRig : Rig {
     // Without gravity the world has none, so that CarBody's extra gravity is none either.
     explicit BodyRig(bool gravity, bool withCarBody = true) {
         if (!gravity) Kestrel::Engine::PhysicsWorld::Of(*runtime).set_gravity({0, 0, 0});
-        Build({}, [&](Kestrel::Engine::GameObject& body) {
+        Build({}, [&](Kestrel::Engine::GameObject& car) {
             marker = &runtime->CreateObject("CenterOfMass");
-            marker->transform().SetParent(&body.transform(), false);
+            marker->transform().SetParent(&car.transform(), false);
             marker->transform().set_localPosition({0, -0.1f, 0.2f});
             if (withCarBody) {
-                carBody = &body.AddComponent<ContactCarBody>();
+                carBody = &car.AddComponent<ContactCarBody>();
                 carBody->centerOfMass = &marker->transform();
             }
         }, gravity);
@@ -43,12 +45,6 @@ struct BodyRig : Rig {
     }
 };
 
-void ExpectNear(Vec3 a, Vec3 b, float tolerance) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
 TEST(CarBody, SetsTheMassPropertiesOnceAtStart) {
     BodyRig plain(false, false), rig(false);
     // The moments the physics derives for the same centre of mass and axes.
@@ -59,7 +55,7 @@ TEST(CarBody, SetsTheMassPropertiesOnceAtStart) {
     EXPECT_NEAR(tensor.x, base.x, base.x * 1e-4f);
     EXPECT_NEAR(tensor.y, base.y * 3.25f, base.y * 1e-3f);
     EXPECT_NEAR(tensor.z, base.z, base.z * 1e-4f);
-    ExpectNear(rig.rigidbody->centerOfMass(), {0, -0.1f, 0.2f}, 1e-5f);
+    EXPECT_TRUE(VecNear(rig.rigidbody->centerOfMass(), {0, -0.1f, 0.2f}, 1e-5f));
     const auto r = rig.rigidbody->inertiaTensorRotation();
     const auto e = Kestrel::Engine::Euler(5, 0, 0);
     EXPECT_NEAR(std::fabs(Kestrel::Engine::Dot(r, e)), 1.0f, 1e-5f);
@@ -70,10 +66,10 @@ TEST(CarBody, SetsTheMassPropertiesOnceAtStart) {
 TEST(CarBody, AtRestFeelsOneAndAHalfGravitiesAndNoDownforce) {
     BodyRig rig(true);
     const float g = Kestrel::Engine::PhysicsWorld::Of(*rig.runtime).gravity().y;
-    ExpectNear(rig.VelocityChangeOverOneStep(), {0, 1.5f * g * 0.02f, 0}, 1e-4f);
+    EXPECT_TRUE(VecNear(rig.VelocityChangeOverOneStep(), {0, 1.5f * g * 0.02f, 0}, 1e-4f));
     // Twice as much gravity with a multiplier of 3.
     rig.carBody->gravityMultiplier = 3;
-    ExpectNear(rig.VelocityChangeOverOneStep(), {0, 3 * g * 0.02f, 0}, 1e-4f);
+    EXPECT_TRUE(VecNear(rig.VelocityChangeOverOneStep(), {0, 3 * g * 0.02f, 0}, 1e-4f));
 }
 
 TEST(CarBody, DownforceGrowsWithSpeedAlongTheCarsOwnUp) {
@@ -83,7 +79,7 @@ TEST(CarBody, DownforceGrowsWithSpeedAlongTheCarsOwnUp) {
     const Vec3 up = rig.body->transform().up();
     rig.rigidbody->set_velocity({0, 0, 20});
     // 10 N per m/s: 200 N on 1000 kg for 0.02 s.
-    ExpectNear(rig.VelocityChangeOverOneStep(), up * -0.004f, 2e-5f);
+    EXPECT_TRUE(VecNear(rig.VelocityChangeOverOneStep(), up * -0.004f, 2e-5f));
 }
 
 TEST(CarBody, ScrapingBrakesAlongTheCarsAxisAboveWalkingSpeed) {
@@ -121,7 +117,7 @@ TEST(CarBody, AnImpactKillsTheSpinAndPushesBackAwayAndDown) {
         rig.carBody->OnContactBegin(collision);
         EXPECT_FLOAT_EQ(rig.rigidbody->angularVelocity().Length(), 0.0f);
         // Impulses act at once (a step later downforce would already add to them).
-        ExpectNear(rig.rigidbody->velocity() - before, c.impulse / 1000.0f, 1e-5f);
+        EXPECT_TRUE(VecNear(rig.rigidbody->velocity() - before, c.impulse / 1000.0f, 1e-5f));
     }
 }
 

@@ -30,6 +30,16 @@ struct ControllerScene : PlayerCarScene {
     }
 };
 
+TEST(CarController, AShiftTimeOfZeroCompletesTheChangeEvenOnAPausedFrame) {
+    ControllerScene s;
+    s.controller.shiftTime = 0;  // bad content: 0 / 0 would hold the gearbox in neutral for good
+    s.controller.Shift(2);
+    s.runtime->Frame(0.0f);
+    EXPECT_EQ(s.controller.currentGear(), 2);
+    EXPECT_EQ(s.drivetrain.gear(), 2);
+    EXPECT_FALSE(s.controller.isShifting());
+}
+
 TEST(CarController, StartsInFirstGearAndHandsItToTheDrivetrain) {
     ControllerScene s;
     EXPECT_EQ(s.controller.shiftTarget(), 1);

@@ -16,9 +16,9 @@ struct DrivetrainRig : Rig {
     Drivetrain* drivetrain = nullptr;
     GearListener<Drivetrain>* listener = nullptr;
     DrivetrainRig() {
-        Build({{-0.8f, 0, -1.3f}, {0.8f, 0, -1.3f}}, [&](Kestrel::Engine::GameObject& body) {
-            drivetrain = &body.AddComponent<Drivetrain>();
-            listener = &body.AddComponent<GearListener<Drivetrain>>();
+        Build({{-0.8f, 0, -1.3f}, {0.8f, 0, -1.3f}}, [&](Kestrel::Engine::GameObject& car) {
+            drivetrain = &car.AddComponent<Drivetrain>();
+            listener = &car.AddComponent<GearListener<Drivetrain>>();
             listener->sender = drivetrain;
         });
         drivetrain->poweredWheels = {wheels[0], wheels[1]};

@@ -26,10 +26,10 @@ struct AxleRig : Rig {
             if (groundLeft) ground(-0.8f, leftTop);
             if (groundRight) ground(0.8f, rightTop);
         });
-        Build({{-0.8f, 0, 0}, {0.8f, 0, 0}}, [&](Kestrel::Engine::GameObject& body) {
-            body.layer = Kestrel::Content::kPlayerLayer;
-            body.transform().set_position({0, 0.45f, 0});
-            bar = &body.AddComponent<Stabilizer>();
+        Build({{-0.8f, 0, 0}, {0.8f, 0, 0}}, [&](Kestrel::Engine::GameObject& car) {
+            car.layer = Kestrel::Content::kPlayerLayer;
+            car.transform().set_position({0, 0.45f, 0});
+            bar = &car.AddComponent<Stabilizer>();
             bar->coefficient = coefficient;
         });
         bar->leftWheel = &collider(0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/runtime.h"
 #include "player_car_scene.h"
 #include "vehicle/wheel.h"
 
@@ -65,6 +66,21 @@ TEST(Steering, StartsStraightWithToeAndHandsTheAnglesToTheFrontWheelsEachStep) {
     EXPECT_FLOAT_EQ(fl.angle(), 1.0f);
     EXPECT_FLOAT_EQ(fr.angle(), -1.0f);
     EXPECT_FLOAT_EQ(fl.GetComponent<Kestrel::Engine::WheelCollider>()->steerAngle, 1.0f);
+}
+
+// A car built without its geometry: a debug build stops with what to set; a release build steers
+// both wheels alike (no Ackermann) instead of giving the right wheel a NaN angle.
+TEST(SteeringDeathTest, WithoutTheCarsGeometryDebugStopsAndReleaseSteersBothWheelsAlike) {
+    Kestrel::Engine::Runtime rt;
+    rt.printErrors = false;
+    Steering& steering = rt.CreateObject("Car").AddComponent<Steering>();
+    EXPECT_DEBUG_DEATH(rt.Frame(0.02f), "axelTrack and wheelbase");
+    const struct { float rate, left, right; } cases[] = {{0, 1, -1}, {1, 46, 44}, {-0.5f, -21.5f, -23.5f}};
+    for (auto c : cases) {
+        steering.SetAngleRate(c.rate);
+        EXPECT_FLOAT_EQ(steering.steerAngleLeft(), c.left) << c.rate;
+        EXPECT_FLOAT_EQ(steering.steerAngleRight(), c.right) << c.rate;
+    }
 }
 
 }  // namespace

@@ -50,33 +50,36 @@ bool Usable(const Ref<Collider>& c) {
     return p && !p->IsDestroying() && p->shapeData() && p->shapeData()->world;
 }
 
-}  // namespace
+using Impl = PhysicsWorld::Impl;
+using PairKey = Impl::PairKey;
 
-void PhysicsWorld::Impl::ReportContacts() {
-    ++step;
+PairKey KeyOf(const Collider* a, const Collider* b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
+
+// The pairs touching after the step, one event each, with A's view of their contact points.
+std::vector<PairEvent> GatherPairs(Impl& impl) {
     std::vector<PairEvent> events;
-    std::unordered_map<PairKey, std::size_t, PairHash> index;
+    std::unordered_map<PairKey, std::size_t, Impl::PairHash> index;
     PairKey lastKey{nullptr, nullptr};
     std::size_t lastEvent = 0;
 
-    const int manifolds = dispatcher.getNumManifolds();
+    const int manifolds = impl.dispatcher.getNumManifolds();
     events.reserve(static_cast<std::size_t>(manifolds));
     index.reserve(static_cast<std::size_t>(manifolds));
     for (int i = 0; i < manifolds; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        btPersistentManifold* m = impl.dispatcher.getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
         if (n == 0) continue;
         auto* oa = static_cast<const CollisionOwner*>(m->getBody0()->getUserPointer());
         auto* ob = static_cast<const CollisionOwner*>(m->getBody1()->getUserPointer());
         if (!oa || !ob) continue;
-        const bool speculative = world->IsSpeculative(m);
+        const bool speculative = impl.world->IsSpeculative(m);
         for (int k = 0; k < n; ++k) {
             const btManifoldPoint& p = m->getContactPoint(k);
             if (speculative && p.getAppliedImpulse() <= 0) continue;  // a sweep hit the solver never needed
             Collider* ca = oa->ColliderAt(p.m_index0);
             Collider* cb = ob->ColliderAt(p.m_index1);
             if (!ca || !cb || ca == cb) continue;
-            PairKey key = ca < cb ? PairKey{ca, cb} : PairKey{cb, ca};
+            PairKey key = KeyOf(ca, cb);
             // Points of one manifold mostly name the same pair: look it up once.
             if (!(key == lastKey)) {
                 auto [it, fresh] = index.try_emplace(key, events.size());
@@ -107,28 +110,49 @@ void PhysicsWorld::Impl::ReportContacts() {
             e.onA.contacts.push_back(cp);
         }
     }
+    return events;
+}
 
-    // Begin or stay, and forget the pairs that ended.
+// Begin or stay for each pair and the relative velocity of the ones in contact; the pairs that
+// ended are forgotten.
+void MarkBeginnings(Impl& impl, std::vector<PairEvent>& events) {
     for (PairEvent& e : events) {
-        PairKey key = e.a < e.b ? PairKey{e.a, e.b} : PairKey{e.b, e.a};
-        auto [it, fresh] = touching.try_emplace(key, step);
-        e.begin = fresh || it->second + 1 != step;
-        it->second = step;
+        auto [it, fresh] = impl.touching.try_emplace(KeyOf(e.a, e.b), impl.step);
+        e.begin = fresh || it->second + 1 != impl.step;
+        it->second = impl.step;
         if (e.trigger || e.onA.contacts.empty()) continue;
         Vec3 mean;
         for (const ContactPoint& cp : e.onA.contacts) mean += cp.point;
         mean = mean / static_cast<float>(e.onA.contacts.size());
         e.onA.relativeVelocity = PreStepVelocity(e.onA.rigidbody, mean) - PreStepVelocity(e.a->attachedRigidbody(), mean);
     }
-    std::erase_if(touching, [this](const auto& t) { return t.second != step; });
+    std::erase_if(impl.touching, [&impl](const auto& t) { return t.second != impl.step; });
+}
 
-    // Delivery. Each receiver is checked just before its call: earlier callbacks may have
-    // destroyed or disabled it, or the colliders of the pair.
-    struct Delivery {
-        Ref<Collider> self, other;
-        bool trigger, begin;
-        Collision collision;
-    };
+struct Delivery {
+    Ref<Collider> self, other;
+    bool trigger, begin;
+    Collision collision;
+};
+
+// One side's callbacks on one object. Each receiver is checked just before its call: earlier
+// callbacks may have destroyed or disabled it, or the colliders of the pair.
+void DeliverTo(Runtime& runtime, GameObject& object, Delivery& d) {
+    const auto& list = object.components();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!Usable(d.self) || !Usable(d.other)) return;
+        Component* c = list[i].get();
+        if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+        try {
+            Impl::CallContactHook(*c, d.trigger, d.begin, *d.other.get(), d.collision);
+        } catch (const std::exception& ex) {
+            runtime.ReportError(std::string(d.trigger ? "trigger" : "contact") + " callback of " + object.name + ": " + ex.what());
+        }
+    }
+}
+
+// Both sides of every pair hear of it: the body's object first, then the collider's own.
+void Deliver(Runtime& runtime, std::vector<PairEvent>& events) {
     std::vector<Delivery> deliveries;
     deliveries.reserve(events.size() * 2);
     for (PairEvent& e : events) {
@@ -141,40 +165,40 @@ void PhysicsWorld::Impl::ReportContacts() {
             deliveries.push_back({e.b, e.a, false, e.begin, std::move(onB)});
         }
     }
-
-    auto deliverTo = [this](GameObject& object, Delivery& d) {
-        const auto& list = object.components();
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (!Usable(d.self) || !Usable(d.other)) return;
-            Component* c = list[i].get();
-            if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
-            try {
-                if (d.trigger) {
-                    if (d.begin)
-                        c->OnTriggerBegin(*d.other.get());
-                    else
-                        c->OnTriggerStay(*d.other.get());
-                } else if (d.begin) {
-                    c->OnContactBegin(d.collision);
-                } else {
-                    c->OnContactStay(d.collision);
-                }
-            } catch (const std::exception& ex) {
-                runtime.ReportError(std::string(d.trigger ? "trigger" : "contact") + " callback of " + object.name + ": " + ex.what());
-            }
-        }
-    };
-    dispatching = true;
     for (Delivery& d : deliveries) {
         if (!Usable(d.self) || !Usable(d.other)) continue;
-        Collider* self = d.self.get();
-        Ref<GameObject> colliderObject(&self->gameObject());
-        Rigidbody* rb = self->attachedRigidbody();
+        Collider* own = d.self.get();
+        Ref<GameObject> colliderObject(&own->gameObject());
+        Rigidbody* rb = own->attachedRigidbody();
         Ref<GameObject> bodyObject(rb ? &rb->gameObject() : nullptr);
-        if (bodyObject) deliverTo(*bodyObject, d);
+        if (bodyObject) DeliverTo(runtime, *bodyObject, d);
         if (colliderObject && colliderObject.get() != bodyObject.get() && !colliderObject->IsDestroying())
-            deliverTo(*colliderObject, d);
+            DeliverTo(runtime, *colliderObject, d);
     }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::CallContactHook(Component& c, bool trigger, bool begin, Collider& other,
+                                         const Collision& collision) {
+    if (trigger) {
+        if (begin)
+            c.OnTriggerBegin(other);
+        else
+            c.OnTriggerStay(other);
+    } else if (begin) {
+        c.OnContactBegin(collision);
+    } else {
+        c.OnContactStay(collision);
+    }
+}
+
+void PhysicsWorld::Impl::ReportContacts() {
+    ++step;
+    std::vector<PairEvent> events = GatherPairs(*this);
+    MarkBeginnings(*this, events);
+    dispatching = true;
+    Deliver(runtime, events);
     dispatching = false;
 }
 

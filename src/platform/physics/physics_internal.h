@@ -147,6 +147,8 @@ struct PhysicsWorld::Impl {
     bool dispatching = false;
 
     Rigidbody* FindBody(const Collider& c) const;
+    // Calls a component's contact or trigger hook (the world is their one caller).
+    static void CallContactHook(Component& c, bool trigger, bool begin, Collider& other, const Collision& collision);
     std::uint32_t MaskFor(std::uint32_t layerBits) const;
     static std::uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 1u; }
 

@@ -68,6 +68,10 @@ public:
     };
     void AddStepListener(StepListener* l);
     void RemoveStepListener(StepListener* l);
+    // Moves on whenever a wheel collider of this world is enabled or disabled: wheels count the
+    // wheels that share their body's weight again only then.
+    unsigned wheelSetVersion() const { return wheelSetVersion_; }
+    void WheelSetChanged() { ++wheelSetVersion_; }
 
     // RuntimeService
     void PhysicsStep(float dt) override;
@@ -83,6 +87,7 @@ private:
                                        QueryTriggerInteraction triggers, bool all) const;
     Runtime& runtime_;
     std::unique_ptr<Impl> impl_;
+    unsigned wheelSetVersion_ = 0;
 };
 
 }  // namespace Kestrel::Engine

@@ -68,14 +68,16 @@ void WheelCollider::OnEnable() {
     world_ = &PhysicsWorld::Of(runtime());
     world_->AddStepListener(this);
     suspensionLength_ = suspensionDistance;
-    ++wheelSetVersion_;
+    world_->WheelSetChanged();
 }
 
 void WheelCollider::OnDisable() {
-    if (world_) world_->RemoveStepListener(this);
+    if (world_) {
+        world_->RemoveStepListener(this);
+        world_->WheelSetChanged();
+    }
     world_ = nullptr;
     grounded_ = false;
-    ++wheelSetVersion_;
 }
 
 void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove) {
@@ -87,11 +89,12 @@ void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelo
 Rigidbody* WheelCollider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
 
 int WheelCollider::CountWheels(Rigidbody& body) const {
-    if (countedVersion_ == wheelSetVersion_ && countedBody_ == &body) return wheelCount_;
+    const unsigned version = world_ ? world_->wheelSetVersion() : 0u;
+    if (world_ && countedVersion_ == version && countedBody_ == &body) return wheelCount_;
     int n = 0;
     for (WheelCollider* w : body.gameObject().GetComponentsInChildren<WheelCollider>())
         if (w->enabled() && w->attachedRigidbody() == &body) ++n;
-    countedVersion_ = wheelSetVersion_;
+    countedVersion_ = version;
     countedBody_ = &body;
     wheelCount_ = std::max(n, 1);
     return wheelCount_;
@@ -125,6 +128,23 @@ void WheelCollider::StepInAir(float dt, int substeps) {
     }
 }
 
+// The ground under the wheel this step, in the contact's own frame.
+struct WheelCollider::GroundContact {
+    Vec3 normal, forward, side;  // ground normal; the tyre's heading along the ground, and its right
+    Vec3 groundVelocity;         // of what the wheel stands on, at the contact
+    Rigidbody* other;            // that body, when it is one (a moving road piece, a car)
+    float vLong, vLat;           // m/s of the contact along and across the tyre
+    float vRef;                  // m/s that slips are measured against: the rolling speed, at least kLowSpeed
+    float holdPerSpeed;          // N per m/s of slip that stops the per-wheel share of the body in one step
+};
+
+// What the tyre hands the body this step, averaged over the sub-steps.
+struct WheelCollider::TyreForces {
+    float fx, fy;      // N along and across the tyre
+    float slipRatio;   // at the last sub-step
+    float slipAngle;   // rad
+};
+
 void WheelCollider::BeforeStep(float dt) {
     if (dt <= 0) return;
     Rigidbody* body = attachedRigidbody();
@@ -150,62 +170,76 @@ void WheelCollider::BeforeStep(float dt) {
         return;
     }
 
-    // ---- suspension
+    const int wheels = CountWheels(*body);
+    const GroundContact ground = ContactWith(*body, ray, up, wheels, dt);
+    const float fz = SuspensionForce(*body, ray, ground, up, mount, wheels);
+    const TyreForces tyre = TyreForcesOver(ground, fz, dt, substeps);
+    spinAngle_ = std::fmod(spinAngle_ + angularVelocity_ * dt * kRad2Deg, 360.0f);
+    ApplyForces(*body, ray, ground, fz, tyre, up);
+}
+
+WheelCollider::GroundContact WheelCollider::ContactWith(const Rigidbody& body, const RaycastHit& ray, Vec3 up,
+                                                        int wheels, float dt) const {
+    GroundContact c{};
+    c.other = ray.rigidbody;
+    if (c.other && c.other != &body) c.groundVelocity = c.other->GetPointVelocity(ray.point);
+    c.normal = ray.normal;
+    const Vec3 heading = AngleAxis(steerAngle, up) * transform().forward();
+    c.forward = ProjectOnPlane(heading, c.normal).Normalized();
+    if (c.forward == Vec3::Zero()) c.forward = ProjectOnPlane(transform().forward(), c.normal).Normalized();
+    c.side = Cross(c.normal, c.forward).Normalized();
+    const Vec3 contactVelocity = body.GetPointVelocity(ray.point) - c.groundVelocity;
+    c.vLong = Dot(contactVelocity, c.forward);
+    c.vLat = Dot(contactVelocity, c.side);
+    c.vRef = std::max(std::fabs(c.vLong), kLowSpeed);
+    const float holdMass = kHoldShare * body.mass() / static_cast<float>(wheels);
+    c.holdPerSpeed = holdMass / dt;
+    return c;
+}
+
+float WheelCollider::SuspensionForce(const Rigidbody& body, const RaycastHit& ray, const GroundContact& ground,
+                                     Vec3 up, Vec3 mount, int wheels) {
     const float travel = suspensionDistance + radius - ray.distance;  // may exceed the travel
     const float x = Clamp(travel, 0.0f, suspensionDistance);
     suspensionLength_ = suspensionDistance - x;
-    Vec3 groundVelocity;
-    Rigidbody* other = ray.rigidbody;
-    if (other && other != body) groundVelocity = other->GetPointVelocity(ray.point);
     // Rate of change of the ray's length: only motion toward the ground counts, so a slightly
     // pitched body at speed does not feel its forward speed as compression.
     const float alongNormal = std::max(Dot(up, ray.normal), 0.1f);
-    const float compressionSpeed = -Dot(body->GetPointVelocity(mount) - groundVelocity, ray.normal) / alongNormal;
-    const int wheels = CountWheels(*body);
-    const float weight = body->mass() * world_->gravity().Length() / static_cast<float>(wheels);
+    const float compressionSpeed = -Dot(body.GetPointVelocity(mount) - ground.groundVelocity, ray.normal) / alongNormal;
+    const float weight = body.mass() * world_->gravity().Length() / static_cast<float>(wheels);
     const JointSpring& s = suspensionSpring;
     float fz = weight + s.spring * (x - s.targetPosition * suspensionDistance) + s.damper * compressionSpeed;
     if (travel > suspensionDistance) fz += kBumpStopStiffness * s.spring * (travel - suspensionDistance);
-    fz = std::max(fz, 0.0f);
+    return std::max(fz, 0.0f);
+}
 
-    // ---- contact frame
-    const Vec3 n = ray.normal;
-    const Vec3 heading = AngleAxis(steerAngle, up) * t.forward();
-    Vec3 fwd = ProjectOnPlane(heading, n).Normalized();
-    if (fwd == Vec3::Zero()) fwd = ProjectOnPlane(t.forward(), n).Normalized();
-    const Vec3 side = Cross(n, fwd).Normalized();
-    const Vec3 contactVelocity = body->GetPointVelocity(ray.point) - groundVelocity;
-    const float vLong = Dot(contactVelocity, fwd);
-    const float vLat = Dot(contactVelocity, side);
-    const float vRef = std::max(std::fabs(vLong), kLowSpeed);
-    const float holdMass = kHoldShare * body->mass() / static_cast<float>(wheels);
-    const float holdPerSpeed = holdMass / dt;  // N per m/s of slip velocity
-
-    // ---- lateral: no internal state, one evaluation per step
-    const float slipAngle = std::atan(vLat / vRef);
-    float fy = -Sign(vLat) * std::min(fz * sidewaysFriction.Evaluate(slipAngle), std::fabs(vLat) * holdPerSpeed);
+WheelCollider::TyreForces WheelCollider::TyreForcesOver(const GroundContact& c, float fz, float dt, int substeps) {
+    // Lateral: no internal state, one evaluation per step.
+    TyreForces out{};
+    out.slipAngle = std::atan(c.vLat / c.vRef);
+    const float fy = -Sign(c.vLat) * std::min(fz * sidewaysFriction.Evaluate(out.slipAngle), std::fabs(c.vLat) * c.holdPerSpeed);
     const float fxMax = std::max(fz * forwardFriction.extremumValue * forwardFriction.stiffness, 1e-3f);
     const float fyMax = std::max(fz * sidewaysFriction.extremumValue * sidewaysFriction.stiffness, 1e-3f);
 
-    // ---- longitudinal, sub-stepped with the wheel's spin
+    // Longitudinal, sub-stepped with the wheel's spin.
     const float inertia = std::max(0.5f * mass * radius * radius, 1e-4f);
     const float h = dt / static_cast<float>(substeps);
     const float damping = std::max(wheelDampingRate, 0.0f);
     const float brake = std::max(brakeTorque, 0.0f);
-    float sumFx = 0, sumFy = 0, slipRatio = 0;
+    float sumFx = 0, sumFy = 0;
     for (int i = 0; i < substeps; ++i) {
-        const float slipVelocity = angularVelocity_ * radius - vLong;
-        slipRatio = slipVelocity / vRef;
+        const float slipVelocity = angularVelocity_ * radius - c.vLong;
+        out.slipRatio = slipVelocity / c.vRef;
         // Force and its slope per rad/s of spin, from the curve or from the low-speed cap.
-        float curveForce = fz * forwardFriction.Evaluate(slipRatio);
-        float capForce = std::fabs(slipVelocity) * holdPerSpeed;
+        float curveForce = fz * forwardFriction.Evaluate(out.slipRatio);
+        float capForce = std::fabs(slipVelocity) * c.holdPerSpeed;
         float fx, slope;
         if (curveForce <= capForce) {
-            fx = Sign(slipRatio) * curveForce;
-            slope = fz * forwardFriction.Slope(slipRatio) * radius / vRef;
+            fx = Sign(out.slipRatio) * curveForce;
+            slope = fz * forwardFriction.Slope(out.slipRatio) * radius / c.vRef;
         } else {
             fx = Sign(slipVelocity) * capForce;
-            slope = holdPerSpeed * radius;
+            slope = c.holdPerSpeed * radius;
         }
         float fyi = fy;
         const float q = (fx / fxMax) * (fx / fxMax) + (fy / fyMax) * (fy / fyMax);
@@ -224,25 +258,27 @@ void WheelCollider::BeforeStep(float dt) {
         sumFx += fx;
         sumFy += fyi;
     }
-    const float fxMean = sumFx / static_cast<float>(substeps);
-    const float fyMean = sumFy / static_cast<float>(substeps);
-    spinAngle_ = std::fmod(spinAngle_ + angularVelocity_ * dt * kRad2Deg, 360.0f);
+    out.fx = sumFx / static_cast<float>(substeps);
+    out.fy = sumFy / static_cast<float>(substeps);
+    return out;
+}
 
-    // ---- apply
+void WheelCollider::ApplyForces(Rigidbody& body, const RaycastHit& ray, const GroundContact& ground, float fz,
+                                const TyreForces& tyre, Vec3 up) {
     const Vec3 at = ray.point + up * forceAppPointDistance;
     // The spring pushes along the ground normal, not the body's tilted up: a pitched body on flat
     // ground would otherwise roll itself along.
-    const Vec3 total = n * fz + fwd * fxMean + side * fyMean;
-    body->AddForceAtPosition(total, at);
-    if (other && other != body && !other->isKinematic()) other->AddForceAtPosition(-total, ray.point);
+    const Vec3 total = ground.normal * fz + ground.forward * tyre.fx + ground.side * tyre.fy;
+    body.AddForceAtPosition(total, at);
+    if (ground.other && ground.other != &body && !ground.other->isKinematic()) ground.other->AddForceAtPosition(-total, ray.point);
 
     hit_.point = ray.point;
-    hit_.normal = n;
-    hit_.forwardDir = fwd;
-    hit_.sidewaysDir = side;
+    hit_.normal = ground.normal;
+    hit_.forwardDir = ground.forward;
+    hit_.sidewaysDir = ground.side;
     hit_.force = fz;
-    hit_.forwardSlip = slipRatio;
-    hit_.sidewaysSlip = slipAngle;
+    hit_.forwardSlip = tyre.slipRatio;
+    hit_.sidewaysSlip = tyre.slipAngle;
     hit_.collider = ray.collider;
 }
 

@@ -116,12 +116,21 @@ protected:
     void OnDisable() override;
 
 private:
+    // One physics step of the wheel, in its order: the ray, then on the ground the contact's
+    // frame, the suspension's force, the tyre's forces with the spin sub-stepped, and applying them.
+    struct GroundContact;
+    struct TyreForces;
     void BeforeStep(float dt) override;
     void StepInAir(float dt, int substeps);
+    GroundContact ContactWith(const Rigidbody& body, const RaycastHit& ray, Vec3 up, int wheels, float dt) const;
+    float SuspensionForce(const Rigidbody& body, const RaycastHit& ray, const GroundContact& ground, Vec3 up, Vec3 mount,
+                          int wheels);
+    TyreForces TyreForcesOver(const GroundContact& ground, float fz, float dt, int substeps);
+    void ApplyForces(Rigidbody& body, const RaycastHit& ray, const GroundContact& ground, float fz,
+                     const TyreForces& tyre, Vec3 up);
     // Wheels sharing the body's weight; counted again only after a wheel anywhere was enabled or
     // disabled, since walking the car's hierarchy every step is a measurable share of a step.
     int CountWheels(Rigidbody& body) const;
-    static inline unsigned wheelSetVersion_ = 0;
     mutable unsigned countedVersion_ = ~0u;
     mutable const Rigidbody* countedBody_ = nullptr;
     mutable int wheelCount_ = 1;

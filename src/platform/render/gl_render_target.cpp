@@ -76,6 +76,12 @@ void GLRenderTarget::Resolve() {
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
 }
 
+void GLRenderTarget::BindResolved() {
+    if (!resolveFbo_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glViewport(0, 0, width_, height_);
+}
+
 std::vector<std::uint8_t> GLRenderTarget::ReadPixels() const {
     if (!resolveFbo_) return {};
     const std::size_t row = static_cast<std::size_t>(width_) * 4;

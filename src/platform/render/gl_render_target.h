@@ -21,6 +21,8 @@ public:
     void Begin(int width, int height, int samples);
     // Resolves the multisampled buffer into the plain one (nothing to do without samples).
     void Resolve();
+    // Binds the resolved frame to draw over it (the overlays), viewport over all of it.
+    void BindResolved();
     // The resolved frame, RGBA8, rows from the top.
     std::vector<std::uint8_t> ReadPixels() const;
     // Copies the resolved frame into `framebuffer` (0: the window), scaled to its size.

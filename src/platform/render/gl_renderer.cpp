@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -72,6 +73,7 @@ GLRenderer::GLRenderer(Runtime& runtime) : runtime_(runtime), desktop_(epoxy_is_
 }
 
 GLRenderer::~GLRenderer() {
+    overlays_.clear();  // they may hold GL objects of their own
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteVertexArrays(1, &particleVao_);
     glDeleteBuffers(1, &particleVbo_);
@@ -80,78 +82,79 @@ GLRenderer::~GLRenderer() {
 
 void GLRenderer::Report(const std::string& message) { runtime_.ReportError("renderer: " + message); }
 
-GLRenderer::Kind GLRenderer::KindOf(const Component& c) {
-    // dynamic_cast on every component of a full road every frame adds up; the answer per
-    // dynamic type never changes, so it is looked up once.
-    const std::type_info* type = &typeid(c);
-    auto it = kinds_.find(type);
-    if (it != kinds_.end()) return it->second;
-    Kind k = Kind::Other;
-    if (dynamic_cast<const MeshRenderer*>(&c)) k = Kind::MeshRenderer;
-    else if (dynamic_cast<const Camera*>(&c)) k = Kind::Camera;
-    else if (dynamic_cast<const Light*>(&c)) k = Kind::Light;
-    else if (dynamic_cast<const ParticleSystem*>(&c)) k = Kind::ParticleSystem;
-    kinds_.emplace(type, k);
-    return k;
+OverlayPass& GLRenderer::AddOverlayPass(std::unique_ptr<OverlayPass> pass) {
+    if (!pass) throw std::invalid_argument("AddOverlayPass needs an overlay, not null");
+    overlays_.push_back(std::move(pass));
+    return *overlays_.back();
 }
 
-void GLRenderer::Gather() {
-    cameras_.clear();
-    lights_.clear();
-    particles_.clear();
-    items_.clear();
-    for (Component* c : runtime_.components()) {
-        if (!c || c->IsDestroying()) continue;
-        const Kind kind = KindOf(*c);
-        if (kind == Kind::Other || !c->isActiveAndEnabled()) continue;
-        switch (kind) {
-            case Kind::Camera: cameras_.push_back(static_cast<Camera*>(c)); break;
-            case Kind::Light: lights_.push_back(static_cast<Light*>(c)); break;
-            case Kind::ParticleSystem: particles_.push_back(static_cast<ParticleSystem*>(c)); break;
-            case Kind::MeshRenderer: {
-                auto* r = static_cast<MeshRenderer*>(c);
-                const MeshFilter* filter = r->GetComponent<MeshFilter>();
-                if (!r->material || r->material->shader == ShaderKind::Sky || !filter || !filter->mesh) break;
-                const GpuMesh* gpu = meshes_.Get(filter->mesh, error_);
-                if (!error_.empty()) {
-                    Report(error_ + " (object " + r->gameObject().name + ")");
-                    error_.clear();
-                }
-                if (!gpu) break;
-                const Transform& t = r->transform();
-                Item item{r, gpu, r->material.get(), 0, 0, Mat4::TRS(t.position(), t.rotation(), t.lossyScale()), {}, {}, 0};
-                Vec3 lo, hi;
-                filter->mesh->GetBounds(lo, hi);
-                WorldBox(item.model, lo, hi, item.center, item.extents);
-                const Material& m = *item.material;
-                if (m.mainTexture) {
-                    item.texture = meshes_.Texture(m.mainTexture, error_);
-                    if (!error_.empty()) {
-                        Report(error_ + " (material " + m.name + ")");
-                        error_.clear();
-                    }
-                }
-                item.features = (m.shader == ShaderKind::Standard ? GLPrograms::kLit : 0u) |
-                                (item.texture ? GLPrograms::kTexture : 0u);
-                items_.push_back(item);
-                break;
-            }
-            case Kind::Other: break;
-        }
-    }
+void GLRenderer::RemoveOverlayPass(const OverlayPass& pass) {
+    std::erase_if(overlays_, [&](const std::unique_ptr<OverlayPass>& p) { return p.get() == &pass; });
 }
+
+// ---------------------------------------------------------------- the frame
 
 void GLRenderer::Render(int width, int height) {
     const auto start = std::chrono::steady_clock::now();
     ++frame_;
     stats_ = FrameStats{};
-    Gather();
+    Camera* camera = ViewingCamera();
+    if (camera) GatherPass();
+    ClearPass(width, height, camera);
+    if (camera) DrawScene(*camera, width, height);
+    target_.Resolve();
+    OverlayPasses();
+    FinishFrame();
+    stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
+Camera* GLRenderer::ViewingCamera() const {
     Camera* camera = nullptr;
-    for (Camera* c : cameras_)
-        if (!camera || c->depth >= camera->depth) camera = c;  // ties: the later camera wins
-    const Light* sun = lights_.empty() ? nullptr : lights_.front();
+    for (Camera* c : runtime_.Enabled<Camera>())
+        if (!c->IsDestroying() && (!camera || c->depth >= camera->depth)) camera = c;  // ties: the later camera wins
+    return camera;
+}
 
+const Light* GLRenderer::Sun() const {
+    for (const Light* l : runtime_.Enabled<Light>())
+        if (!l->IsDestroying()) return l;
+    return nullptr;
+}
+
+void GLRenderer::GatherPass() {
+    items_.clear();
+    casters_.clear();
+    for (MeshRenderer* r : runtime_.Enabled<MeshRenderer>()) {
+        if (r->IsDestroying()) continue;
+        const MeshFilter* filter = r->GetComponent<MeshFilter>();
+        if (!r->material || r->material->shader == ShaderKind::Sky || !filter || !filter->mesh) continue;
+        const GpuMesh* gpu = meshes_.Get(filter->mesh, error_);
+        if (!error_.empty()) {
+            Report(error_ + " (object " + r->gameObject().name + ")");
+            error_.clear();
+        }
+        if (!gpu) continue;
+        const Transform& t = r->transform();
+        Item item{r, gpu, r->material.get(), 0, 0, Mat4::TRS(t.position(), t.rotation(), t.lossyScale()), {}, {}, 0};
+        Vec3 lo, hi;
+        filter->mesh->GetBounds(lo, hi);
+        WorldBox(item.model, lo, hi, item.center, item.extents);
+        const Material& m = *item.material;
+        if (m.mainTexture) {
+            item.texture = meshes_.Texture(m.mainTexture, error_);
+            if (!error_.empty()) {
+                Report(error_ + " (material " + m.name + ")");
+                error_.clear();
+            }
+        }
+        item.features = (m.shader == ShaderKind::Standard ? GLPrograms::kLit : 0u) | (item.texture ? GLPrograms::kTexture : 0u);
+        items_.push_back(item);
+    }
+    for (const Item& item : items_)
+        if (item.renderer->castShadows && !item.material->transparent) casters_.push_back(&item);
+}
+
+void GLRenderer::ClearPass(int width, int height, const Camera* camera) {
     target_.Begin(width, height, runtime_.quality().antiAliasing);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -160,25 +163,50 @@ void GLRenderer::Render(int width, int height) {
     const Color clear = camera ? camera->clearColor : Color{0, 0, 0, 1};
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera) {
-        target_.Resolve();
-        stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        return;
-    }
+}
 
-    // ---- the view
+void GLRenderer::DrawScene(const Camera& camera, int width, int height) {
     const float aspect = static_cast<float>(target_.width()) / static_cast<float>(target_.height());
-    const Transform& ct = camera->transform();
+    SetUpView(camera, aspect);
+    const Light* sun = Sun();
+    SetUpLighting(sun);
+    shadowsOn_ = sun && sun->shadows && runtime_.quality().shadows != ShadowQuality::Disable && sun->shadowDistance > 0;
+    if (shadowsOn_) ShadowPass(*sun, camera, aspect);
+    target_.Begin(width, height, runtime_.quality().antiAliasing);
+
+    SortVisible();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // see mat4.h: the view's mirror turns front faces clockwise
+    if (desktop_) glEnable(GL_MULTISAMPLE);  // on by default, and always on in GLES
+    if (shadowsOn_) shadowMap_->BindTexture(1);
+    glActiveTexture(GL_TEXTURE0);
+
+    OpaquePass();
+    SkyPass(camera, aspect);
+    TransparentPass();
+    ParticlePass();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GLRenderer::SetUpView(const Camera& camera, float aspect) {
+    const Transform& ct = camera.transform();
     cameraPosition_ = ct.position();
     const Quat cameraRotation = ct.rotation();
     cameraRight_ = cameraRotation.Right();
     cameraUp_ = cameraRotation.Up();
     cameraForward_ = cameraRotation.Forward();
-    const float near = std::max(camera->nearClipPlane, 1e-3f);
-    const float far = std::max(camera->farClipPlane, near * 2);
-    viewProj_ = Mat4::Perspective(camera->fieldOfView, aspect, near, far) * Mat4::View(cameraPosition_, cameraRotation);
-    const Frustum frustum(viewProj_);
+    const float near = std::max(camera.nearClipPlane, 1e-3f);
+    const float far = std::max(camera.farClipPlane, near * 2);
+    viewProj_ = Mat4::Perspective(camera.fieldOfView, aspect, near, far) * Mat4::View(cameraPosition_, cameraRotation);
+    frustum_ = Frustum(viewProj_);
+}
 
+void GLRenderer::SetUpLighting(const Light* sun) {
     const Scene* scene = runtime_.activeScene();
     const RenderSettings settings = scene ? scene->renderSettings : RenderSettings{};
     fog_[0] = settings.fogColor.r, fog_[1] = settings.fogColor.g, fog_[2] = settings.fogColor.b;
@@ -192,17 +220,13 @@ void GLRenderer::Render(int width, int height) {
         sunColor_ = {0, 0, 0, 1};
         ambient_ = settings.ambientLight;
     }
+}
 
-    // ---- shadows
-    shadowsOn_ = sun && sun->shadows && runtime_.quality().shadows != ShadowQuality::Disable && sun->shadowDistance > 0;
-    if (shadowsOn_) DrawShadowMap(*sun, *camera, aspect, frustum);
-    target_.Begin(width, height, runtime_.quality().antiAliasing);
-
-    // ---- what the camera sees
+void GLRenderer::SortVisible() {
     opaque_.clear();
     transparent_.clear();
     for (Item& item : items_) {
-        if (!frustum.Intersects(item.center, item.extents)) {
+        if (!frustum_.Intersects(item.center, item.extents)) {
             ++stats_.culled;
             continue;
         }
@@ -215,55 +239,53 @@ void GLRenderer::Render(int width, int height) {
         return a->distance < b->distance;  // near first: the depth test then skips hidden fragments
     });
     std::sort(transparent_.begin(), transparent_.end(), [](const Item* a, const Item* b) { return a->distance > b->distance; });
+}
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // see mat4.h: the view's mirror turns front faces clockwise
-    if (desktop_) glEnable(GL_MULTISAMPLE);  // on by default, and always on in GLES
-    if (shadowsOn_) shadowMap_->BindTexture(1);
-    glActiveTexture(GL_TEXTURE0);
+void GLRenderer::OpaquePass() { DrawList(opaque_); }
 
-    GLProgram* program = nullptr;
-    unsigned features = ~0u;
-    auto drawList = [&](const std::vector<const Item*>& list) {
-        for (const Item* item : list) {
-            const unsigned f = item->features | (shadowsOn_ && (item->features & GLPrograms::kLit) ? GLPrograms::kShadows : 0u);
-            if (f != features) {
-                features = f;
-                program = &programs_.Surface(f);
-                UseSurfaceProgram(*program);
-                lastMaterial_ = nullptr;
-            }
-            DrawItem(*item, *program);
+void GLRenderer::TransparentPass() {
+    if (transparent_.empty()) return;
+    glEnable(GL_BLEND);
+    BlendOver();
+    glDepthMask(GL_FALSE);
+    DrawList(transparent_);
+}
+
+void GLRenderer::DrawList(const std::vector<const Item*>& list) {
+    programFeatures_ = ~0u;  // whatever was bound before (the sky) is not a surface program
+    for (const Item* item : list) {
+        const unsigned f = item->features | (shadowsOn_ && (item->features & GLPrograms::kLit) ? GLPrograms::kShadows : 0u);
+        if (f != programFeatures_) {
+            programFeatures_ = f;
+            program_ = &programs_.Surface(f);
+            UseSurfaceProgram(*program_);
+            lastMaterial_ = nullptr;
         }
-    };
-    drawList(opaque_);
-    DrawSky(*camera, aspect);
-    if (!transparent_.empty()) {
-        glEnable(GL_BLEND);
-        BlendOver();
-        glDepthMask(GL_FALSE);
-        features = ~0u;
-        drawList(transparent_);
+        DrawItem(*item, *program_);
     }
-    DrawParticles();
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
+}
 
-    target_.Resolve();
+void GLRenderer::OverlayPasses() {
+    if (overlays_.empty()) return;
+    target_.BindResolved();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    for (const auto& overlay : overlays_) overlay->Draw(target_.width(), target_.height());
+}
+
+void GLRenderer::FinishFrame() {
     if (frame_ % kSweepEveryFrames == 0) meshes_.Sweep();
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%04x", e);
         Report(std::string("GL error ") + code + " in frame " + std::to_string(frame_));
     }
-    stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void GLRenderer::DrawShadowMap(const Light& sun, const Camera& camera, float aspect, const Frustum& frustum) {
+// ---------------------------------------------------------------- passes
+
+void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect) {
     if (!shadowMap_) shadowMap_ = std::make_unique<GLShadowMap>(kShadowMapSize, kShadowCascades);
     const Transform& ct = camera.transform();
     const float near = std::max(camera.nearClipPlane, 1e-3f);
@@ -274,7 +296,7 @@ void GLRenderer::DrawShadowMap(const Light& sun, const Camera& camera, float asp
     for (const Item& item : items_) {
         if (!item.renderer->receiveShadows || !(item.features & GLPrograms::kLit) || item.material->transparent) continue;
         if (Distance(item.center, ct.position()) - item.extents.Length() > distance) continue;
-        if (!frustum.Intersects(item.center, item.extents)) continue;
+        if (!frustum_.Intersects(item.center, item.extents)) continue;
         floorY = std::min(floorY, item.center.y - item.extents.y);
         ceilingY = std::max(ceilingY, item.center.y + item.extents.y);
     }
@@ -296,13 +318,12 @@ void GLRenderer::DrawShadowMap(const Light& sun, const Camera& camera, float asp
         ShadowBox box = ShadowBox::Fit(ct.position(), ct.rotation(), camera.fieldOfView, aspect, ends[c], ends[c + 1],
                                        -sunToward_, kShadowMapSize, floorY, ceilingY);
         // Widening the box toward the sun for every caster that can reach its stretch of the
-        // view comes first; those that can are kept in opaque_ for the draw. A stretch with
-        // nothing to receive a shadow gets none.
-        opaque_.clear();
+        // view comes first; those that can are kept for the draw. A stretch with nothing to
+        // receive a shadow gets none.
+        cascadeCasters_.clear();
         if (!box.receivesNothing)
-            for (const Item& item : items_)
-                if (item.renderer->castShadows && !item.material->transparent && box.TakeCaster(item.center, item.extents))
-                    opaque_.push_back(&item);
+            for (const Item* item : casters_)
+                if (box.TakeCaster(item->center, item->extents)) cascadeCasters_.push_back(item);
         Cascade& cascade = cascades_[c];
         cascade.lightViewProj = box.ViewProjection();
         const float texel = box.texelSize(kShadowMapSize);
@@ -312,14 +333,14 @@ void GLRenderer::DrawShadowMap(const Light& sun, const Camera& camera, float asp
         if (c == 0) stats_.shadowTexel = texel;
 
         shadowMap_->Use(c);
-        for (const Item* item : opaque_) {
+        for (const Item* item : cascadeCasters_) {
             SetMat4(depth.mvp, cascade.lightViewProj * item->model);
             glBindVertexArray(item->mesh->vao);
             glDrawElements(GL_TRIANGLES, item->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
             stats_.triangles += item->mesh->indexCount / 3;
         }
-        stats_.shadowCasters += static_cast<int>(opaque_.size());
+        stats_.shadowCasters += static_cast<int>(cascadeCasters_.size());
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -364,7 +385,7 @@ void GLRenderer::DrawItem(const Item& item, GLProgram& p) {
     stats_.triangles += item.mesh->indexCount / 3;
 }
 
-void GLRenderer::DrawSky(const Camera& camera, float aspect) {
+void GLRenderer::SkyPass(const Camera& camera, float aspect) {
     const Skybox* skybox = camera.GetComponent<Skybox>();
     if (!skybox || !skybox->enabled() || !skybox->material || skybox->material->shader != ShaderKind::Sky) return;
     const Material& m = *skybox->material;
@@ -402,16 +423,17 @@ void GLRenderer::DrawSky(const Camera& camera, float aspect) {
     stats_.triangles += 1;
 }
 
-void GLRenderer::DrawParticles() {
-    if (particles_.empty()) return;
+void GLRenderer::ParticlePass() {
+    const EnabledList<ParticleSystem> particles = runtime_.Enabled<ParticleSystem>();
+    if (particles.empty()) return;
     glEnable(GL_BLEND);
     BlendOver();
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(particleVao_);
-    for (const ParticleSystem* system : particles_) {
+    for (const ParticleSystem* system : particles) {
         const auto& list = system->particles();
-        if (list.empty() || !system->material) continue;
+        if (system->IsDestroying() || list.empty() || !system->material) continue;
         particleVertices_.clear();
         for (const ParticleSystem::Particle& q : list) {
             const float h = q.size * 0.5f;

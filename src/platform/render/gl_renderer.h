@@ -2,18 +2,24 @@
 // its own framebuffer in the current GL context (a window's or an EglContext). Construct,
 // render and destroy it with the same context current.
 //
-// A frame: gather the active cameras, sun, mesh renderers and particle systems; cull meshes to
-// the camera's frustum; draw the shadow casters inside the sun's fitted box into the shadow map;
-// draw opaque meshes sorted by shader and material (near to far within one), then the sky where
-// nothing was drawn, then transparent meshes far to near, then particles; resolve the
-// multisampled frame. ReadPixels and BlitTo give the resolved frame.
+// A frame is a row of passes over what the runtime lists as enabled (cameras, the sun, mesh
+// renderers, particle systems: each kind lists itself, so nothing scans every component, and a
+// renderer made late, as a headless screenshot makes it, finds them all the same):
+//   1. gather: the mesh renderers' draw items, and the shadow casters among them in a list of
+//      their own;
+//   2. shadows: the casters inside the sun's fitted boxes into the shadow map's cascades;
+//   3. opaque: meshes in the camera's frustum, sorted by shader and material (near to far
+//      within one);
+//   4. sky: where nothing was drawn;
+//   5. transparent: far to near;
+//   6. particles;
+//   7. resolve of the multisampled frame, then the overlays (the interface) over it.
+// ReadPixels and BlitTo give the resolved frame, overlays included.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/render/gl_mesh_cache.h"
@@ -21,6 +27,7 @@
 #include "platform/render/gl_render_target.h"
 #include "platform/render/gl_shadow_map.h"
 #include "platform/render/mat4.h"
+#include "platform/render/overlay_pass.h"
 #include "platform/render/renderer.h"
 
 namespace Kestrel::Engine {
@@ -30,7 +37,6 @@ class Light;
 class MeshRenderer;
 class ParticleSystem;
 struct GLProgram;
-struct Frustum;
 
 class GLRenderer : public Renderer {
 public:
@@ -48,6 +54,11 @@ public:
     void BlitTo(unsigned framebuffer, int width, int height) const { target_.BlitTo(framebuffer, width, height); }
     // Samples of the frame's colour buffer as the driver granted them (0: no multisampling).
     int samples() const { return target_.samples(); }
+
+    // Overlays are drawn last in every frame, in the order added (see overlay_pass.h); the
+    // renderer owns them and destroys them before its own GL objects.
+    OverlayPass& AddOverlayPass(std::unique_ptr<OverlayPass> pass);
+    void RemoveOverlayPass(const OverlayPass& pass);
 
     // Two cascades of 1024² texels: the near one over the first kShadowSplit metres of the view
     // (the car and the road beside it, a few centimetres a texel), the far one beyond. Together
@@ -72,15 +83,27 @@ private:
         std::uint8_t color[4];
         float uv[2];
     };
-    enum class Kind : std::uint8_t { Other, Camera, Light, MeshRenderer, ParticleSystem };
 
-    void Gather();
-    Kind KindOf(const Component& c);
-    void DrawShadowMap(const Light& sun, const Camera& camera, float aspect, const Frustum& frustum);
+    // The frame, pass by pass, in the order Render runs them.
+    Camera* ViewingCamera() const;
+    const Light* Sun() const;
+    void GatherPass();
+    void ClearPass(int width, int height, const Camera* camera);
+    void DrawScene(const Camera& camera, int width, int height);
+    void SetUpView(const Camera& camera, float aspect);
+    void SetUpLighting(const Light* sun);
+    void ShadowPass(const Light& sun, const Camera& camera, float aspect);
+    void SortVisible();
+    void OpaquePass();
+    void SkyPass(const Camera& camera, float aspect);
+    void TransparentPass();
+    void ParticlePass();
+    void OverlayPasses();
+    void FinishFrame();
+
+    void DrawList(const std::vector<const Item*>& list);
     void UseSurfaceProgram(GLProgram& program);
     void DrawItem(const Item& item, GLProgram& program);
-    void DrawSky(const Camera& camera, float aspect);
-    void DrawParticles();
     void Report(const std::string& message);
 
     Runtime& runtime_;
@@ -94,6 +117,7 @@ private:
 
     // The frame's view, kept for the passes.
     Mat4 viewProj_;
+    Frustum frustum_{Mat4{}};
     struct Cascade {
         Mat4 lightViewProj;
         float normalOffset = 0, bias = 0;  // m; depth units of the cascade's box
@@ -107,18 +131,19 @@ private:
     bool shadowsOn_ = false;
 
     // Reused every frame: the hot path allocates nothing once these have grown.
-    std::unordered_map<const std::type_info*, Kind> kinds_;
-    std::vector<Camera*> cameras_;
-    std::vector<Light*> lights_;
-    std::vector<ParticleSystem*> particles_;
     std::vector<Item> items_;
+    std::vector<const Item*> casters_;         // items that cast shadows (opaque, castShadows)
+    std::vector<const Item*> cascadeCasters_;  // those that reach the cascade being drawn
     std::vector<const Item*> opaque_, transparent_;
+    GLProgram* program_ = nullptr;             // the surface program bound by DrawList
+    unsigned programFeatures_ = ~0u;
     std::vector<ParticleVertex> particleVertices_;
     std::vector<std::uint32_t> particleIndices_;
     unsigned particleVao_ = 0, particleVbo_ = 0, particleEbo_ = 0, skyVao_ = 0;
     std::size_t particleIndexCapacity_ = 0;
     std::string error_;
     const Material* lastMaterial_ = nullptr;  // whose colour the bound program holds
+    std::vector<std::unique_ptr<OverlayPass>> overlays_;
 };
 
 }  // namespace Kestrel::Engine

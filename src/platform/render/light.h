@@ -9,7 +9,10 @@ namespace Kestrel::Engine {
 
 class Light : public Component {
 public:
-    Light() { SkipUpdateHooks(); }
+    Light() {
+        SkipUpdateHooks();
+        ListWhileEnabled<Light>();
+    }
     Color color{1, 0.97f, 0.9f, 1};
     float intensity = 1.0f;
     Color ambient{0.35f, 0.38f, 0.45f, 1};  // sky light on the shadowed side

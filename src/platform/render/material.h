@@ -47,15 +47,15 @@ struct Material {
     // "_SunSize" (the disc's angular radius, 0 for none) and "_SunElevation" (above the
     // horizon), both in degrees. The sky's sun disc is only drawn: the Light says where the
     // light comes from.
-    void SetFloat(std::string_view name, float value) { floats_[std::string(name)] = value; }
-    float GetFloat(std::string_view name, float fallback = 0) const {
-        auto it = floats_.find(std::string(name));
+    void SetFloat(std::string_view property, float value) { floats_[std::string(property)] = value; }
+    float GetFloat(std::string_view property, float fallback = 0) const {
+        auto it = floats_.find(std::string(property));
         return it == floats_.end() ? fallback : it->second;
     }
-    bool HasFloat(std::string_view name) const { return floats_.contains(std::string(name)); }
-    void SetColor(std::string_view name, Color value) { colors_[std::string(name)] = value; }
-    Color GetColor(std::string_view name, Color fallback = {1, 1, 1, 1}) const {
-        auto it = colors_.find(std::string(name));
+    bool HasFloat(std::string_view property) const { return floats_.contains(std::string(property)); }
+    void SetColor(std::string_view property, Color value) { colors_[std::string(property)] = value; }
+    Color GetColor(std::string_view property, Color fallback = {1, 1, 1, 1}) const {
+        auto it = colors_.find(std::string(property));
         return it == colors_.end() ? fallback : it->second;
     }
 

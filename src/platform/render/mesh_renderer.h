@@ -11,7 +11,10 @@ namespace Kestrel::Engine {
 
 class MeshRenderer : public Component {
 public:
-    MeshRenderer() { SkipUpdateHooks(); }
+    MeshRenderer() {
+        SkipUpdateHooks();
+        ListWhileEnabled<MeshRenderer>();
+    }
     std::shared_ptr<Material> material;  // shared: painting a material repaints every user
     bool castShadows = true;
     bool receiveShadows = true;

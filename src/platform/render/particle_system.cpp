@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/base/random.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/transform.h"
 
@@ -33,7 +32,7 @@ void ParticleSystem::Stop() {
 
 void ParticleSystem::Emit(std::int32_t count) {
     if (count <= 0) return;
-    Random& random = Random::Shared();
+    Random& random = runtime().random();
     const Transform& t = transform();
     const Vec3 origin = t.position();
     const Quat rotation = t.rotation();

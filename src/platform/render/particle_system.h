@@ -22,6 +22,8 @@ public:
         Color color{1, 1, 1, 1};
     };
 
+    ParticleSystem() { ListWhileEnabled<ParticleSystem>(); }
+
     std::shared_ptr<Material> material;
     bool playOnAwake = false;
     float emissionRate = 50;        // particles per second while playing

@@ -9,6 +9,7 @@ namespace Kestrel::Engine {
 
 class Camera : public Component {
 public:
+    Camera() { ListWhileEnabled<Camera>(); }
     float fieldOfView = 60.0f;     // degrees, vertical: a common default between tele and wide
     float nearClipPlane = 0.3f;    // m: close enough for a cockpit view, far enough for depth precision
     float farClipPlane = 1000.0f;  // m: fog has closed the view well before this on the highway

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,10 @@ protected:
     // For components without OnPhysicsStep, OnFrame and OnAfterFrame (colliders, bodies: most of
     // a road piece): the per-step and per-frame passes then skip them.
     void SkipUpdateHooks() { skipUpdates_ = true; }
+    // For a kind that a service visits every frame (cameras, lights, renderers): the runtime lists
+    // the enabled components of kind `Kind` (Runtime::Enabled<Kind>), so that the service never
+    // scans every component. Called by the kind's constructor; subclasses stay in its list.
+    template <class Kind> void ListWhileEnabled() { listKind_ = &typeid(Kind); }
 
     // Lifecycle hooks, in the order a component meets them.
     virtual void OnCreate() {}           // once, when first active (after its scene or template is built)
@@ -97,6 +102,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool skipUpdates_ = false;
+    const std::type_info* listKind_ = nullptr;  // see ListWhileEnabled
     // The runtime's bookkeeping: creation order, and the places in its lists.
     std::uint64_t order_ = 0;
     std::size_t slot_ = kNoSlot, liveSlot_ = kNoSlot;

@@ -1,13 +1,10 @@
-// Engine-wide quality settings and the assets the options act on. The renderer and the mixer read
-// them every frame; the game writes them (Options.Reflect).
+// Engine-wide settings that services read every frame: the renderer's quality settings and the
+// audio mixer's exposed parameters. The application writes them.
 #pragma once
 
 #include <map>
 #include <string>
 #include <string_view>
-
-#include "platform/base/math.h"
-#include "platform/render/material.h"  // the materials the options and the paint act on
 
 namespace Kestrel::Engine {
 
@@ -17,7 +14,6 @@ struct QualitySettings {
     int antiAliasing = 0;  // multisample count; 0 is off
     ShadowQuality shadows = ShadowQuality::All;
 };
-
 
 // The audio mixer's exposed parameters, in decibels. Only exposed names can be set or read.
 class AudioMixer {

@@ -1,31 +1,20 @@
 // The input state of one frame, filled by an input source: the device (keyboard, pointer, touch,
 // game controller, accelerometer) or a script (tests and the built-in driver). Game code only
-// reads it.
+// reads it: the raw keys, buttons and axes, or the game's actions through the bindings table the
+// game handed over (see input_bindings.h).
 #pragma once
 
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/math.h"
+#include "platform/runtime/input_bindings.h"
+#include "platform/runtime/input_keys.h"
 
 namespace Kestrel::Engine {
-
-enum class Key {
-    Space, LeftShift, LeftControl, Escape, Return, Up, Down, Left, Right, W, A, S, D, R, C,
-    Q, E, P, Tab, Backspace, F11, F12
-};
-
-// A game controller's buttons, named by their position on the usual layout (A is the bottom face
-// button).
-enum class GamepadButton {
-    A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, LeftStick, RightStick,
-    DPadUp, DPadDown, DPadLeft, DPadRight
-};
-
-// Sticks in -1..1 with x right and y up; triggers in 0..1.
-enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
 
 class Input {
 public:
@@ -56,6 +45,20 @@ public:
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
 
+    // ---- actions, by the bindings table. Unknown actions are never held.
+    void SetBindings(InputBindings bindings);
+    const InputBindings& bindings() const { return bindings_; }
+    // A bound key or button is held, or a bound axis is past its press point (and has not come
+    // back below its release point since).
+    bool GetAction(std::string_view action) const;
+    // A bound key or button went down this frame, or a bound axis passed its press point. Each
+    // one counts: a second key pressed while the first is held is a press of its own.
+    bool GetActionDown(std::string_view action) const;
+    // How far the action is pushed, 0..1: 1 while a bound key or button is held (Buttons), the
+    // furthest bound axis along its direction (Axes), or the larger of the two (All).
+    enum class ActionSource { All, Buttons, Axes };
+    float GetActionValue(std::string_view action, ActionSource source = ActionSource::All) const;
+
     // For input sources: per-frame edges are cleared by BeginFrame().
     void BeginFrame() {
         pressed_.clear();
@@ -63,7 +66,10 @@ public:
         buttonsPressed_.clear();
         buttonsReleased_.clear();
         pointerDown_ = pointerUp_ = false;
+        for (AxisLatch& latch : latches_) latch.pressed = false;
     }
+    // For the runtime, once the source has polled: the bound axes pass or leave their press points.
+    void UpdateActions();
     void SetAxis(std::string name, float v) { axes_[std::move(name)] = Clamp(v, -1.0f, 1.0f); }
     void SetKey(Key k, bool down) {
         if (down && !held_.contains(k)) { held_.insert(k); pressed_.insert(k); }
@@ -87,6 +93,14 @@ public:
     void SetScreenSize(int w, int h) { screenWidth_ = w; screenHeight_ = h; }
 
 private:
+    // One per AxisBinding of the bindings, in their order.
+    struct AxisLatch {
+        bool held = false, pressed = false;
+    };
+    float AxisValue(const AxisBinding& binding) const;
+
+    InputBindings bindings_;
+    std::vector<AxisLatch> latches_;
     std::map<std::string, float, std::less<>> axes_;
     std::set<Key> held_, pressed_, released_;
     std::set<GamepadButton> buttonsHeld_, buttonsPressed_, buttonsReleased_;

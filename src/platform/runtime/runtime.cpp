@@ -10,38 +10,11 @@ namespace Kestrel::Engine {
 // Game time reaches a wait's mark despite the rounding of many small frame steps.
 static constexpr double kTimeEpsilon = 1e-6;
 
-std::string DefaultPersistentDataPath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kestrel";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/kestrel";
-    return "./kestrel-data";
-}
-
-// ---------------------------------------------------------------- layers
-
-Layers::Layers() { names_[0] = "Default"; }
-
-void Layers::SetName(int layer, std::string name) {
-    if (layer < 0 || layer >= kCount) throw std::out_of_range("layer index must be 0..31");
-    names_[layer] = std::move(name);
-}
-
-int Layers::NameToLayer(std::string_view name) const {
-    if (name.empty()) return -1;
-    for (int i = 0; i < kCount; ++i)
-        if (names_[i] == name) return i;
-    return -1;
-}
-
-const std::string& Layers::LayerToName(int layer) const {
-    static const std::string none;
-    return layer >= 0 && layer < kCount ? names_[layer] : none;
-}
-
-int Layers::GetMask(std::initializer_list<std::string_view> names) const {
-    int mask = 0;
-    for (auto n : names)
-        if (int l = NameToLayer(n); l >= 0) mask |= 1 << l;
-    return mask;
+std::string DefaultPersistentDataPath(std::string_view application) {
+    const std::string name(application);
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/" + name;
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/" + name;
+    return "./" + name + "-data";
 }
 
 // ---------------------------------------------------------------- construction
@@ -77,6 +50,7 @@ void Runtime::Frame(float unscaledDeltaTime) {
     ++time_.frameCount;
     input_.BeginFrame();
     if (inputSource_) inputSource_->Poll(input_);
+    input_.UpdateActions();
     for (RuntimeService* s : serviceOrder_) s->BeginFrame();
 
     ProcessSceneLoads();
@@ -171,6 +145,15 @@ void Runtime::CompactLive() {
     std::erase(live_, nullptr);
     for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->liveSlot_ = i;
     liveHoles_ = false;
+}
+
+void Runtime::List(Component& c, bool enabled) {
+    std::vector<Component*>& list = enabledLists_[std::type_index(*c.listKind_)];
+    auto at = std::lower_bound(list.begin(), list.end(), c.order_,
+                               [](const Component* x, std::uint64_t order) { return x->order_ < order; });
+    const bool listed = at != list.end() && *at == &c;
+    if (enabled && !listed) list.insert(at, &c);
+    if (!enabled && listed) list.erase(at);
 }
 
 void Runtime::CallHook(Component& c, void (Component::*hook)(), const char* what) {
@@ -295,6 +278,7 @@ void Runtime::EnableComponent(Component& c) {
     if (c.enabledCalled_) return;
     c.enabledCalled_ = true;
     AddLive(c);
+    if (c.listKind_) List(c, true);
     if (!c.started_) startPending_.push_back(&c);
     CallHook(c, &Component::OnEnable, "OnEnable");
 }
@@ -303,6 +287,7 @@ void Runtime::DisableComponent(Component& c) {
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
     RemoveLive(c);
+    if (c.listKind_) List(c, false);
     CallHook(c, &Component::OnDisable, "OnDisable");
 }
 

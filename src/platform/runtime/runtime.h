@@ -2,8 +2,9 @@
 // timed sequences and the engine services (physics, rendering, audio) of one running game.
 //
 // One frame (Runtime::Frame):
-//   1. the input source fills `input()`, then each service's BeginFrame (the interface handles
-//      its input here, so that its handlers run before any frame hook);
+//   1. the input source fills `input()`, the bound actions follow it, then each service's
+//      BeginFrame (the interface handles its input here, so that its handlers run before any
+//      frame hook);
 //   2. scene loads that are due complete (a synchronous load asked for in the previous frame,
 //      asynchronous loads a few frames after they were asked for);
 //   3. components created since the last frame get OnStart;
@@ -28,18 +29,21 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/base/random.h"
 #include "platform/runtime/component.h"
+#include "platform/runtime/enabled_list.h"
 #include "platform/runtime/engine_settings.h"
 #include "platform/runtime/game_object.h"
 #include "platform/runtime/input.h"
+#include "platform/runtime/layers.h"
 #include "platform/runtime/scene.h"
 #include "platform/runtime/sequence.h"
 
 namespace Kestrel::Engine {
 
-// The per-user data directory: $XDG_DATA_HOME/kestrel, else ~/.local/share/kestrel, else
-// ./kestrel-data.
-std::string DefaultPersistentDataPath();
+// The per-user data directory of `application`, where SDL_GetPrefPath puts it on Linux:
+// $XDG_DATA_HOME/<application>, else ~/.local/share/<application>, else ./<application>-data.
+std::string DefaultPersistentDataPath(std::string_view application);
 
 struct Time {
     double time = 0;                 // game seconds since start (scaled)
@@ -52,21 +56,6 @@ struct Time {
     std::uint64_t frameCount = 0;
     std::uint64_t physicsStepCount = 0;
     double physicsTime = 0;          // game time simulated by physics steps
-};
-
-// Named physics layers, 0..31. Unknown names give -1, which as a mask selects every layer.
-class Layers {
-public:
-    static constexpr int kCount = 32;
-    Layers();
-    void SetName(int layer, std::string name);
-    int NameToLayer(std::string_view name) const;
-    const std::string& LayerToName(int layer) const;
-    // Bit mask of the named layers (unknown names are skipped).
-    int GetMask(std::initializer_list<std::string_view> names) const;
-
-private:
-    std::string names_[kCount];
 };
 
 // An engine service with its own part of the frame (physics world, renderer, mixer).
@@ -117,8 +106,13 @@ public:
     // Application moved to the background (paused true) or back; quitting (OnApplicationQuit, once).
     void NotifyPause(bool paused);
     void NotifyQuit();
-    std::string persistentDataPath = DefaultPersistentDataPath();  // no trailing separator
+    // Where the application keeps its files (no trailing separator); the application sets it,
+    // usually to DefaultPersistentDataPath(its name). Empty: there is none, nothing is stored.
+    std::string persistentDataPath;
     std::string version = "0.0.0";
+
+    // ---- the game's random stream: seeded from the command line, so a seed repeats a run
+    Random& random() { return random_; }
 
     // ---- input
     Input& input() { return input_; }
@@ -153,6 +147,12 @@ public:
             if (c && !c->IsDestroying() && c->gameObject().activeInHierarchy())
                 if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
+    }
+    // The enabled components of a kind that lists itself (Component::ListWhileEnabled), in
+    // creation order: what a renderer draws, without a scan of every component.
+    template <class T> EnabledList<T> Enabled() const {
+        auto it = enabledLists_.find(std::type_index(typeid(T)));
+        return EnabledList<T>(it == enabledLists_.end() ? kNoComponents : it->second);
     }
     GameObject* Find(std::string_view name) const;
     std::vector<GameObject*> objectsIn(const Scene& scene) const;
@@ -198,14 +198,16 @@ public:
     void ClearErrors() { errors_.clear(); }
     bool printErrors = true;
 
-    // ---- used by GameObject, Component and Transform
+private:
+    // The bookkeeping behind GameObject, Component and Transform.
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
     void OnActiveChanged(GameObject& object);
     void OnEnabledChanged(Component& component);
     void Register(Component& component);
     void MoveToScene(GameObject& root, Scene* scene);
-    const std::vector<Component*>& components() const { return components_; }
 
-private:
     struct PendingLoad {
         std::string name;
         LoadSceneMode mode;
@@ -239,9 +241,11 @@ private:
     void RemoveLive(Component& c);
     void InsertLive(Component& c);
     void CompactLive();
+    void List(Component& c, bool enabled);
 
     Time time_;
     double accumulator_ = 0;
+    Random random_;
     Input input_;
     std::unique_ptr<InputSource> inputSource_;
     QualitySettings quality_;
@@ -261,6 +265,9 @@ private:
     int livePasses_ = 0;
     bool liveHoles_ = false;
     std::vector<Component*> startPending_;  // enabled, not yet started
+    // Enabled components of the kinds that list themselves, each list in creation order.
+    std::map<std::type_index, std::vector<Component*>> enabledLists_;
+    static inline const std::vector<Component*> kNoComponents;
     bool objectsDestroyed_ = false;
     std::vector<Component*> pendingCreate_;
     int buildDepth_ = 0;

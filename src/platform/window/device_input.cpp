@@ -10,52 +10,30 @@ namespace Kestrel::Engine {
 
 namespace {
 
-// Physical key positions, so that WASD sits under the same fingers on every layout.
-constexpr std::pair<SDL_Scancode, Key> kKeys[] = {
-    {SDL_SCANCODE_SPACE, Key::Space},   {SDL_SCANCODE_LSHIFT, Key::LeftShift},
-    {SDL_SCANCODE_LCTRL, Key::LeftControl}, {SDL_SCANCODE_ESCAPE, Key::Escape},
-    {SDL_SCANCODE_RETURN, Key::Return}, {SDL_SCANCODE_KP_ENTER, Key::Return},
-    {SDL_SCANCODE_UP, Key::Up},         {SDL_SCANCODE_DOWN, Key::Down},
-    {SDL_SCANCODE_LEFT, Key::Left},     {SDL_SCANCODE_RIGHT, Key::Right},
-    {SDL_SCANCODE_W, Key::W},           {SDL_SCANCODE_A, Key::A},
-    {SDL_SCANCODE_S, Key::S},           {SDL_SCANCODE_D, Key::D},
-    {SDL_SCANCODE_R, Key::R},           {SDL_SCANCODE_C, Key::C},
-    {SDL_SCANCODE_Q, Key::Q},           {SDL_SCANCODE_E, Key::E},
-    {SDL_SCANCODE_P, Key::P},           {SDL_SCANCODE_TAB, Key::Tab},
-    {SDL_SCANCODE_BACKSPACE, Key::Backspace}, {SDL_SCANCODE_F11, Key::F11},
-    {SDL_SCANCODE_F12, Key::F12},
+// Physical key positions, so that WASD sits under the same fingers on every layout. The keys
+// from A to "Keypad ." follow SDL's scancodes one for one; the rest are listed.
+constexpr int kFirstRunScancode = SDL_SCANCODE_A;
+constexpr Key kLastRunKey = Key::KeypadPeriod;
+static_assert(SDL_SCANCODE_KP_PERIOD - SDL_SCANCODE_A == static_cast<int>(Key::KeypadPeriod),
+              "the keys from A to Keypad . must follow SDL's scancodes");
+constexpr std::pair<SDL_Scancode, Key> kOtherKeys[] = {
+    {SDL_SCANCODE_APPLICATION, Key::Application}, {SDL_SCANCODE_LCTRL, Key::LeftControl},
+    {SDL_SCANCODE_LSHIFT, Key::LeftShift},        {SDL_SCANCODE_LALT, Key::LeftAlt},
+    {SDL_SCANCODE_LGUI, Key::LeftGui},            {SDL_SCANCODE_RCTRL, Key::RightControl},
+    {SDL_SCANCODE_RSHIFT, Key::RightShift},       {SDL_SCANCODE_RALT, Key::RightAlt},
+    {SDL_SCANCODE_RGUI, Key::RightGui},
 };
 
-constexpr std::pair<SDL_GameControllerButton, GamepadButton> kButtons[] = {
-    {SDL_CONTROLLER_BUTTON_A, GamepadButton::A},
-    {SDL_CONTROLLER_BUTTON_B, GamepadButton::B},
-    {SDL_CONTROLLER_BUTTON_X, GamepadButton::X},
-    {SDL_CONTROLLER_BUTTON_Y, GamepadButton::Y},
-    {SDL_CONTROLLER_BUTTON_BACK, GamepadButton::Back},
-    {SDL_CONTROLLER_BUTTON_START, GamepadButton::Start},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, GamepadButton::LeftShoulder},
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, GamepadButton::RightShoulder},
-    {SDL_CONTROLLER_BUTTON_LEFTSTICK, GamepadButton::LeftStick},
-    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, GamepadButton::RightStick},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, GamepadButton::DPadUp},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, GamepadButton::DPadDown},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, GamepadButton::DPadLeft},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, GamepadButton::DPadRight},
-};
-
-constexpr GamepadAxis kAxes[] = {GamepadAxis::LeftX,  GamepadAxis::LeftY,       GamepadAxis::RightX,
-                                 GamepadAxis::RightY, GamepadAxis::LeftTrigger, GamepadAxis::RightTrigger};
+// SDL's buttons and axes are in the order of ours.
+static_assert(SDL_CONTROLLER_BUTTON_TOUCHPAD == static_cast<int>(GamepadButton::Touchpad) &&
+                  SDL_CONTROLLER_BUTTON_DPAD_RIGHT == static_cast<int>(GamepadButton::DPadRight),
+              "GamepadButton must follow SDL_GameControllerButton");
+static_assert(SDL_CONTROLLER_AXIS_TRIGGERRIGHT == static_cast<int>(GamepadAxis::RightTrigger),
+              "GamepadAxis must follow SDL_GameControllerAxis");
 
 std::optional<GamepadAxis> AxisFromController(int axis) {
-    switch (axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: return GamepadAxis::LeftX;
-        case SDL_CONTROLLER_AXIS_LEFTY: return GamepadAxis::LeftY;
-        case SDL_CONTROLLER_AXIS_RIGHTX: return GamepadAxis::RightX;
-        case SDL_CONTROLLER_AXIS_RIGHTY: return GamepadAxis::RightY;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return GamepadAxis::LeftTrigger;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return GamepadAxis::RightTrigger;
-        default: return std::nullopt;
-    }
+    if (axis < 0 || axis >= SDL_CONTROLLER_AXIS_MAX) return std::nullopt;
+    return static_cast<GamepadAxis>(axis);
 }
 
 }  // namespace
@@ -75,15 +53,23 @@ float DeviceInput::StickValue(int raw, float deadZone) {
 float DeviceInput::TriggerValue(int raw) { return Clamp01(static_cast<float>(raw) / 32767.0f); }
 
 std::optional<Key> DeviceInput::KeyFromScancode(int scancode) {
-    for (const auto& [code, key] : kKeys)
+    const int run = scancode - kFirstRunScancode;
+    if (run >= 0 && run <= static_cast<int>(kLastRunKey)) return static_cast<Key>(run);
+    for (const auto& [code, key] : kOtherKeys)
         if (code == scancode) return key;
     return std::nullopt;
 }
 
+int DeviceInput::ScancodeOf(Key key) {
+    if (key <= kLastRunKey) return kFirstRunScancode + static_cast<int>(key);
+    for (const auto& [code, k] : kOtherKeys)
+        if (k == key) return code;
+    return SDL_SCANCODE_UNKNOWN;
+}
+
 std::optional<GamepadButton> DeviceInput::ButtonFromController(int button) {
-    for (const auto& [code, b] : kButtons)
-        if (code == button) return b;
-    return std::nullopt;
+    if (button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) return std::nullopt;
+    return static_cast<GamepadButton>(button);
 }
 
 Vec3 DeviceInput::AccelerationInG(Vec3 reading, ScreenOrientation orientation) {
@@ -349,10 +335,10 @@ bool DeviceInput::Apply(const Change& c, Input& input) {
             if (!keysChanged_.empty() || !buttonsChanged_.empty() || pointerChanged_) return false;
             if (c.kind == ChangeKind::PadRemoved) pads_.erase(c.pad);
             else pads_.clear();
-            for (const auto& [b, held] : kButtons) SetCombinedButton(held, input);
-            for (GamepadAxis a : kAxes) SetCombinedAxis(a, input);
+            for (GamepadButton b : AllGamepadButtons()) SetCombinedButton(b, input);
+            for (GamepadAxis a : AllGamepadAxes()) SetCombinedAxis(a, input);
             if (c.kind == ChangeKind::ReleaseAll) {
-                for (const auto& [code, key] : kKeys) input.SetKey(key, false);
+                for (Key key : AllKeys()) input.SetKey(key, false);
                 if (input.pointerHeld()) input.SetPointer(false, input.pointerPosition());
             }
             return true;
@@ -362,10 +348,17 @@ bool DeviceInput::Apply(const Change& c, Input& input) {
 }
 
 void DeviceInput::Synthesise(Input& input, float dt) {
-    const bool right = input.GetKey(Key::Right) || input.GetKey(Key::D) || input.GetButton(GamepadButton::DPadRight);
-    const bool left = input.GetKey(Key::Left) || input.GetKey(Key::A) || input.GetButton(GamepadButton::DPadLeft);
-    const float keys = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
-    const float stick = input.GetGamepadAxis(GamepadAxis::LeftX);
+    using Source = Input::ActionSource;
+    const InputBindings& bindings = input.bindings();
+    // A named axis is its positive action's push minus its negative one's, the keys and buttons
+    // apart from the sticks and triggers (the tilt weighs them differently).
+    auto parts = [&](const NamedAxisBinding& axis, float& buttons, float& sticks) {
+        buttons = input.GetActionValue(axis.positive, Source::Buttons) - input.GetActionValue(axis.negative, Source::Buttons);
+        sticks = input.GetActionValue(axis.positive, Source::Axes) - input.GetActionValue(axis.negative, Source::Axes);
+    };
+
+    float keys = 0, stick = 0;
+    if (const NamedAxisBinding* tilt = bindings.FindNamedAxis(bindings.tiltAxis)) parts(*tilt, keys, stick);
     const float limit = std::max(keyTilt, stickTilt);
     const float target = Clamp(keys * keyTilt + stick * stickTilt, -limit, limit);
     tilt_ = RampTilt(tilt_, target, dt, tiltRiseRate, tiltFallRate);
@@ -378,12 +371,11 @@ void DeviceInput::Synthesise(Input& input, float dt) {
         input.SetAcceleration({x, 0, -std::sqrt(1 - x * x)});
     }
 
-    const bool up = input.GetKey(Key::Up) || input.GetKey(Key::W);
-    const bool down = input.GetKey(Key::Down) || input.GetKey(Key::S);
-    input.SetAxis("Horizontal", keys + stick);
-    input.SetAxis("Vertical", (up ? 1.0f : 0.0f) - (down ? 1.0f : 0.0f) +
-                                  input.GetGamepadAxis(GamepadAxis::RightTrigger) -
-                                  input.GetGamepadAxis(GamepadAxis::LeftTrigger));
+    for (const NamedAxisBinding& axis : bindings.namedAxes) {
+        float buttons = 0, sticks = 0;
+        parts(axis, buttons, sticks);
+        input.SetAxis(axis.name, buttons + sticks);
+    }
 }
 
 }  // namespace Kestrel::Engine

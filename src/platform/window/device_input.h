@@ -4,8 +4,10 @@
 // of the same key, button or pointer within one frame waits for the next frame, so a tap or a
 // quick swipe shorter than a frame still shows both its edges.
 //
-// Without an accelerometer (any desktop) the steering keys, the d-pad and the left stick make a
-// tilt reading that leans in and out at a limited rate, so the tilt steering works there too.
+// Without an accelerometer (any desktop) the named axis that the bindings give for the tilt (the
+// game's steering: its keys, d-pad and stick) makes a tilt reading that leans in and out at a
+// limited rate, so the tilt steering works there too. Every poll also sets the bindings' named
+// axes from their actions. Without bindings nothing is synthesised: this layer knows no game.
 #pragma once
 
 #include <chrono>
@@ -70,6 +72,7 @@ public:
     // SDL's trigger value (0..32767) to 0..1.
     static float TriggerValue(int raw);
     static std::optional<Key> KeyFromScancode(int scancode);
+    static int ScancodeOf(Key key);  // SDL_SCANCODE_UNKNOWN for none
     static std::optional<GamepadButton> ButtonFromController(int button);
     // SDL's reading (m/s², the force that holds the device up: +z when lying screen up) to the
     // engine's acceleration in g (the direction of gravity: (0, 0, -1) lying flat, screen up), in

@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "gl_scene.h"
 #include "platform/render/particle_system.h"
@@ -182,6 +185,64 @@ TEST_F(GLRendererTest, ABrokenMeshIsReportedOnceAndNotDrawn) {
     EXPECT_NE(rt.errors()[0].find("index 999"), std::string::npos) << rt.errors()[0];
     EXPECT_NE(rt.errors()[0].find("Broken"), std::string::npos) << rt.errors()[0];
     EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(0, 0, 0));
+}
+
+TEST_F(GLRendererTest, ARendererMadeAfterTheSceneFindsEverythingEnabled) {
+    // A headless screenshot makes its renderer only when the shot is due, long after the scene.
+    Camera& cam = AddCamera({0, 0, 0});
+    cam.clearColor = {0, 0, 1, 1};
+    AddMesh("Cube", Box(), Unlit({1, 0, 0, 1}), {0, 0, 5});
+    GameObject& off = AddMesh("Off", Box(), Unlit({0, 1, 0, 1}), {0, 0, 3});
+    off.SetActive(false);
+    rt.Frame(0.0f);
+    renderer = std::make_unique<GLRenderer>(rt);
+    Draw();
+    EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(255, 0, 0));
+    EXPECT_THAT(At(2, 2), IsRgb(0, 0, 255));
+    off.SetActive(true);
+    Draw();
+    EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(0, 255, 0)) << "enabled later, drawn at once";
+}
+
+// Paints a corner of the frame, as the interface will paint over the finished scene.
+class CornerOverlay : public OverlayPass {
+public:
+    explicit CornerOverlay(int* draws) : draws_(draws) {}
+    void Draw(int width, int height) override {
+        ++*draws_;
+        size = {width, height};
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, height - 10, 10, 10);  // the top left corner
+        glClearColor(1, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    std::pair<int, int> size;
+
+private:
+    int* draws_;
+};
+
+TEST_F(GLRendererTest, OverlaysDrawLastOverTheResolvedFrameUntilRemoved) {
+    Camera& cam = AddCamera({0, 0, 0});
+    cam.clearColor = {0, 0, 1, 1};
+    rt.quality().antiAliasing = 2;  // drawn over the resolved frame, not into the samples
+    int draws = 0;
+    auto& overlay = static_cast<CornerOverlay&>(renderer->AddOverlayPass(std::make_unique<CornerOverlay>(&draws)));
+    Draw();
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(overlay.size, std::make_pair(kWidth, kHeight));
+    EXPECT_THAT(At(2, 2), IsRgb(255, 255, 0));
+    EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(0, 0, 255));
+    rt.Destroy(*rt.FindObjectOfType<Camera>());
+    rt.Frame(0.0f);
+    Draw();
+    EXPECT_THAT(At(2, 2), IsRgb(255, 255, 0)) << "no camera (a loading screen): the overlay still shows";
+    EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(0, 0, 0));
+    renderer->RemoveOverlayPass(overlay);
+    Draw();
+    EXPECT_EQ(draws, 2);
+    EXPECT_THAT(At(2, 2), IsRgb(0, 0, 0));
 }
 
 TEST(NullRenderer, DrawsNothingAndNeedsNoGL) {

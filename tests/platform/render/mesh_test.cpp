@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include "../../support/vec_near.h"
 
 namespace Kestrel::Engine {
 namespace {
 
-void ExpectNear(Vec3 a, Vec3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-5f);
-    EXPECT_NEAR(a.y, b.y, 1e-5f);
-    EXPECT_NEAR(a.z, b.z, 1e-5f);
-}
+using Kestrel::Testing::VecNear;
 
 TEST(Mesh, NormalsFollowTheCrossProductWindingAndAverageWhereShared) {
     // A floor triangle wound (a, c, b) as the ground is, and a wall sharing the edge b-d.
@@ -20,11 +17,11 @@ TEST(Mesh, NormalsFollowTheCrossProductWindingAndAverageWhereShared) {
     m.indices = {0, 2, 1, 1, 3, 4};  // floor faces up (+y); wall (1, 3, 4) faces -x
     m.RecalculateNormals();
     ASSERT_EQ(m.normals.size(), 5u);
-    ExpectNear(m.normals[0], Vec3::Up());
-    ExpectNear(m.normals[2], Vec3::Up());
-    ExpectNear(m.normals[4], {-1, 0, 0});
+    EXPECT_TRUE(VecNear(m.normals[0], Vec3::Up()));
+    EXPECT_TRUE(VecNear(m.normals[2], Vec3::Up()));
+    EXPECT_TRUE(VecNear(m.normals[4], {-1, 0, 0}));
     // Shared by both faces, weighted by area (the wall is twice the floor's area at vertex 1).
-    ExpectNear(m.normals[1], Vec3{-2.0f, 1.0f, 0}.Normalized());
+    EXPECT_TRUE(VecNear(m.normals[1], Vec3{-2.0f, 1.0f, 0}.Normalized()));
 
     Mesh bad;
     bad.positions = {{0, 0, 0}};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -424,6 +425,76 @@ TEST(Runtime, PauseAndQuitReachEveryLiveComponentOnce) {
     EXPECT_TRUE(rt.quitRequested());
     std::vector<std::string> tail(log.end() - 3, log.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"r:pause", "r:resume", "r:quit"}));
+}
+
+TEST(Runtime, EachRuntimeDrawsFromItsOwnSeededStream) {
+    Runtime a, b;
+    a.random().Seed(7);
+    const float first = a.random().Value();
+    for (int i = 0; i < 10; ++i) b.random().Value();  // another game's draws change nothing here
+    Runtime c;
+    c.random().Seed(7);
+    EXPECT_EQ(c.random().Value(), first);
+    EXPECT_EQ(Runtime().random().Value(), Random().Value()) << "unseeded, a runtime starts at the default seed";
+}
+
+// A kind that lists itself while enabled, as cameras and renderers do.
+class Listed : public Component {
+public:
+    Listed() { ListWhileEnabled<Listed>(); }
+};
+class ListedToo : public Listed {};
+
+TEST(Runtime, KindsThatListThemselvesAreListedWhileEnabledInCreationOrder) {
+    Runtime rt;
+    auto names = [&] {
+        std::string out;
+        for (Listed* l : rt.Enabled<Listed>()) out += l->gameObject().name;
+        return out;
+    };
+    EXPECT_TRUE(rt.Enabled<Listed>().empty());
+    GameObject& a = rt.CreateObject("a");
+    Listed& la = a.AddComponent<Listed>();
+    GameObject& b = rt.CreateObject("b");
+    b.AddComponent<ListedToo>();  // a subclass stays in its kind's list
+    GameObject& c = rt.CreateObject("c");
+    c.AddComponent<Listed>();
+    EXPECT_EQ(names(), "abc");
+
+    la.set_enabled(false);
+    b.SetActive(false);
+    EXPECT_EQ(names(), "c");
+    b.SetActive(true);
+    la.set_enabled(true);
+    EXPECT_EQ(names(), "abc") << "back in creation order, not in the order re-enabled";
+
+    Listed* held = nullptr;
+    rt.Build([&] {
+        held = &rt.CreateObject("d").AddComponent<Listed>();
+        EXPECT_EQ(names(), "abc") << "a component is listed once created, after its build";
+    });
+    EXPECT_EQ(names(), "abcd");
+    rt.Destroy(c);
+    EXPECT_EQ(names(), "abcd") << "still listed until the end of the frame";
+    rt.Frame(kFrame);
+    EXPECT_EQ(names(), "abd");
+    EXPECT_TRUE(rt.Enabled<ListedToo>().empty()) << "each list is of the kind that listed itself";
+    EXPECT_NE(held, nullptr);
+}
+
+TEST(Runtime, TheDataDirectoryIsNamedByTheApplicationAndNoneIsKeptUntilItIsGiven) {
+    EXPECT_TRUE(Runtime().persistentDataPath.empty());
+    const std::string xdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("XDG_DATA_HOME", "/data", 1);
+    setenv("HOME", "/home/driver", 1);
+    EXPECT_EQ(DefaultPersistentDataPath("racer"), "/data/racer");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(DefaultPersistentDataPath("racer"), "/home/driver/.local/share/racer");
+    unsetenv("HOME");
+    EXPECT_EQ(DefaultPersistentDataPath("racer"), "./racer-data");
+    if (!xdg.empty()) setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    if (!home.empty()) setenv("HOME", home.c_str(), 1);
 }
 
 TEST(Layers, UnknownNamesSelectEveryLayerAsAMask) {

@@ -61,10 +61,27 @@ SDL_Event PadAxis(SDL_JoystickID pad, SDL_GameControllerAxis a, Sint16 value) {
     return e;
 }
 
+// Steering, gas and brake bound the way a game binds them.
+InputBindings DrivingBindings() {
+    InputBindings b;
+    b.actions = {
+        {"Gas", {Key::Up, Key::W}, {}, {{.axis = GamepadAxis::RightTrigger}}},
+        {"Brake", {Key::Down, Key::S}, {}, {{.axis = GamepadAxis::LeftTrigger}}},
+        {"SteerLeft", {Key::Left, Key::A}, {GamepadButton::DPadLeft}, {{.axis = GamepadAxis::LeftX, .direction = -1}}},
+        {"SteerRight", {Key::Right, Key::D}, {GamepadButton::DPadRight}, {{.axis = GamepadAxis::LeftX}}},
+    };
+    b.namedAxes = {{"Horizontal", "SteerRight", "SteerLeft"}, {"Vertical", "Gas", "Brake"}};
+    b.tiltAxis = "Horizontal";
+    return b;
+}
+
 struct Device {
     DeviceInput device;
     Input input;
-    Device() { device.SetScreen(800, 600, 1600, 1200); }  // a HiDPI window: two pixels per point
+    Device() {
+        device.SetScreen(800, 600, 1600, 1200);  // a HiDPI window: two pixels per point
+        input.SetBindings(DrivingBindings());
+    }
     void Send(const SDL_Event& e) { device.HandleEvent(e); }
     void Poll(float dt = 1.0f / 60) {
         input.BeginFrame();
@@ -203,6 +220,17 @@ TEST(DeviceInput, SteeringKeysLeanTheTiltInAndOutAtLimitedRatesAndClamp) {
     for (int i = 0; i < 20; ++i) pad.Poll(dt);
     EXPECT_NEAR(pad.input.acceleration().x, 0.6f, 1e-5f);
     EXPECT_FLOAT_EQ(pad.input.GetAxis("Horizontal"), 1.0f);
+}
+
+TEST(DeviceInput, WithoutBindingsTheKeysLeanNothingAndSetNoAxis) {
+    Device d;
+    d.input.SetBindings({});
+    d.Send(KeyEvent(SDL_SCANCODE_RIGHT, true));
+    d.Send(KeyEvent(SDL_SCANCODE_UP, true));
+    d.Poll(0.5f);
+    EXPECT_TRUE(d.input.GetKey(Key::Right));
+    EXPECT_EQ(d.input.acceleration().x, 0.0f) << "the platform knows no steering keys of its own";
+    EXPECT_EQ(d.input.GetAxis("Vertical"), 0.0f);
 }
 
 TEST(DeviceInput, ControllerSticksAndTriggersMapToUnitRangesWithADeadZone) {

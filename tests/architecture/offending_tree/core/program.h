@@ -1,0 +1,2 @@
+// The game header that the offending runtime header includes.
+#pragma once

@@ -1,0 +1,47 @@
+# Fails when a file of the engine runtime (SOURCE_DIR/platform) includes anything of the game:
+# a quoted include must name a path under platform/, and no include may reach a game folder (any
+# other folder of SOURCE_DIR). Run as a test: cmake -DSOURCE_DIR=<src> -P platform_includes.cmake
+if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}/platform")
+  message(FATAL_ERROR "set SOURCE_DIR to a source tree with a platform/ folder (got '${SOURCE_DIR}')")
+endif()
+
+file(GLOB folders RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
+set(game_folders "")
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY "${SOURCE_DIR}/${folder}" AND NOT folder STREQUAL "platform")
+    list(APPEND game_folders "${folder}")
+  endif()
+endforeach()
+
+file(GLOB_RECURSE files "${SOURCE_DIR}/platform/*.h" "${SOURCE_DIR}/platform/*.hpp"
+     "${SOURCE_DIR}/platform/*.cpp" "${SOURCE_DIR}/platform/*.inl")
+set(offences "")
+set(checked 0)
+foreach(file IN LISTS files)
+  math(EXPR checked "${checked} + 1")
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*" "" target "${line}")
+    string(REGEX MATCH "^[\"<]([^\">]*)" quoted "${target}")
+    set(path "${CMAKE_MATCH_1}")
+    set(bad FALSE)
+    if(target MATCHES "^\"" AND NOT path MATCHES "^platform/")
+      set(bad TRUE)
+    endif()
+    foreach(folder IN LISTS game_folders)
+      if(path MATCHES "^${folder}/")
+        set(bad TRUE)
+      endif()
+    endforeach()
+    if(bad)
+      file(RELATIVE_PATH where "${SOURCE_DIR}" "${file}")
+      string(APPEND offences "\n  ${where}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+
+if(offences)
+  message(FATAL_ERROR "src/platform is the engine runtime and must include nothing of the game "
+                      "(move the code into the game, or hand the runtime what it needs as data):${offences}")
+endif()
+message(STATUS "${checked} files of platform/ include only platform/ and system headers")
