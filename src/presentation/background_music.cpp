@@ -17,4 +17,9 @@ SoundEffects::SoundEffects() {
     global_ = Engine::Ref<SoundEffects>(this);
 }
 
+// The sound clips play once the source is wired; until then the calls are made and heard by none.
+void SoundEffects::PlayAcceptSE() { Play(accept); }
+void SoundEffects::PlayCancelSE() { Play(cancel); }
+void SoundEffects::Play(const std::shared_ptr<Engine::AudioClip>&) {}
+
 }  // namespace Kestrel
