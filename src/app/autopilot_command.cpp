@@ -8,7 +8,9 @@
 
 #include "app/autopilot_driver.h"
 #include "app/command_line.h"
+#include "app/data_directory_claim.h"
 #include "app/frame_pump.h"
+#include "app/quit_signals.h"
 #include "content/scenes.h"
 #include "core/game_manager.h"
 #include "core/program.h"
@@ -31,6 +33,12 @@ std::string Number(T value) {
     return ec == std::errc() ? std::string(buffer, end) : "0";
 }
 
+// The result line with whether the profile was stored: `"saved":true` before the closing brace.
+std::string WithSaved(std::string json, bool saved) {
+    json.insert(json.size() - 1, std::string(",\"saved\":") + (saved ? "true" : "false"));
+    return json;
+}
+
 }  // namespace
 
 AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manual, float maxSeconds, FramePump* pump) {
@@ -43,7 +51,7 @@ AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manua
     result.mode = mode;
     const auto wallStart = std::chrono::steady_clock::now();
     GameManager* game = nullptr;
-    while (result.simSeconds < maxSeconds) {
+    while (result.simSeconds < maxSeconds && !QuitSignalled()) {
         float dt = kFrame;
         if (pump && !pump->Begin(dt)) break;
         runtime.Frame(dt);
@@ -88,6 +96,8 @@ std::string AutopilotResult::ToJson() const {
 
 int RunAutopilotCommand(const CommandLine& cl) {
     const GameMode mode = *ParseGameMode(cl.autopilotMode);  // checked by the parser
+    const auto claim = ClaimDataDirectory(cl.dataDir, cl.headless ? ClaimNotice::Stderr : ClaimNotice::MessageBox);
+    if (!claim) return 1;
     Engine::Random::Shared().Seed(cl.seed);
     Engine::Runtime runtime;
     runtime.persistentDataPath = cl.dataDir;
@@ -103,6 +113,7 @@ int RunAutopilotCommand(const CommandLine& cl) {
         return 1;
     }
     if (pump && !cl.screenshotPath.empty()) pump->RequestScreenshot({cl.screenshotPath, *cl.screenshotAt});
+    InstallQuitSignals();
     const float bound = cl.maxSeconds.value_or(mode == GameMode::FreeRoam ? kFreeRoamSeconds : kSafetySeconds);
     AutopilotResult result;
     try {
@@ -111,10 +122,12 @@ int RunAutopilotCommand(const CommandLine& cl) {
         std::cerr << "kestrel: " << e.what() << "\n";
         return 1;
     }
-    std::cout << result.ToJson() << std::endl;
+    // The drive's result reached the disk only if the last save (the one at quitting) stored it.
+    const bool saved = Program::global() && Program::global()->lastSaveStored().value_or(false);
+    std::cout << WithSaved(result.ToJson(), saved) << std::endl;
     if (!result.screenshotError.empty()) std::cerr << "kestrel: screenshot: " << result.screenshotError << "\n";
     const bool done = result.finished || (mode == GameMode::FreeRoam && result.simSeconds >= bound - kFrame / 2);
-    return done && result.screenshotError.empty() ? 0 : 1;
+    return done && saved && result.screenshotError.empty() ? 0 : 1;
 }
 
 }  // namespace Kestrel::App

@@ -26,7 +26,9 @@ Program::Program() {
 
 Program::~Program() = default;
 
-std::string Program::saveFilePath() const { return runtime().persistentDataPath + "/profile.kestrelsav"; }
+std::string Program::saveFilePath() const {
+    return runtime().persistentDataPath + "/" + std::string(kProfileFileName);
+}
 
 bool Program::Load() {
     try {

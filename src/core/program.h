@@ -37,7 +37,7 @@ public:
     Engine::AudioMixer* audioMixer() const { return _audioMixer; }
     // Computed on every use from the runtime's persistent data directory.
     std::string saveFilePath() const;
-    std::string saveFileBackupPath() const { return saveFilePath() + ".bak"; }
+    std::string saveFileBackupPath() const { return saveFilePath() + std::string(kBackupSuffix); }
 
     // True when a profile was read from either file in either format (saveData replaced).
     bool Load();

@@ -35,6 +35,8 @@ std::optional<Json::JsonSaveData> TryDecode(std::span<const std::uint8_t> bytes,
 // that decodes.
 struct Inspected {
     ProfileFileStatus status;
+    std::string why;  // for Inaccessible: the reason alone, without the path
+    bool notAFile = false;
     std::vector<std::uint8_t> bytes;
     std::optional<Json::JsonSaveData> current, legacy;
 };
@@ -51,10 +53,13 @@ Inspected Inspect(const std::string& path) {
                            "'" + path + "' is larger than any profile (over " + std::to_string(kMaxProfileBytes) + " bytes)"};
         } else {
             file.status = {ProfileFileState::Inaccessible, e.what()};
+            file.why = e.detail();
+            file.notAFile = e.reason() == Engine::FileError::Reason::NotAFile;
         }
         return file;
     } catch (const std::exception& e) {
         file.status = {ProfileFileState::Inaccessible, "cannot read '" + path + "': " + e.what()};
+        file.why = e.what();
         return file;
     }
     file.current = TryDecode(file.bytes, false);
@@ -146,7 +151,8 @@ ProfileSaveResult SaveProfileFile(const Json::JsonSaveData& data, const std::str
         const Inspected profile = Inspect(path), backup = Inspect(backupPath);
         if (profile.status.state == ProfileFileState::Inaccessible) {
             // Whatever is there was not looked at: it may be the only copy of a good profile.
-            result.error = profile.status.reason + " (left as it is)";
+            result.error = "cannot replace '" + path + "': " +
+                           (profile.notAFile ? profile.why : "it cannot be read (" + profile.why + "), so it is left as it is");
             return result;
         }
         const bool readable = profile.status.state == ProfileFileState::Readable ||

@@ -22,6 +22,10 @@
 
 namespace Kestrel {
 
+// The profile's file name in the data directory; the backup's is this with ".bak" appended.
+inline constexpr std::string_view kProfileFileName = "profile.kestrelsav";
+inline constexpr std::string_view kBackupSuffix = ".bak";
+
 // A profile file above this is refused unread and counts as unreadable: a real profile, with five
 // records per mode, is a few KiB (a legacy one a few more).
 inline constexpr std::size_t kMaxProfileBytes = 4u << 20;  // bytes

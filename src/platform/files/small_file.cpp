@@ -49,7 +49,7 @@ WritableFile CreateTemporary(const std::string& path, std::string& temporary) {
         } catch (const FileError& e) {
             if (e.code() != EEXIST || attempt + 1 >= kNameAttempts)
                 throw FileError("cannot write '" + path + "': " + std::strerror(e.code() ? e.code() : EEXIST),
-                                e.reason(), e.code());
+                                e.reason(), e.code(), std::strerror(e.code() ? e.code() : EEXIST));
         }
     }
 }
@@ -83,7 +83,8 @@ void ReplaceSmallFile(const std::string& path, std::span<const std::uint8_t> byt
     } catch (const FileError& e) {
         ::unlink(temporary.c_str());
         // Name the file the caller knows, not its temporary.
-        if (e.code() != 0) throw FileError("cannot write '" + path + "': " + std::strerror(e.code()), e.reason(), e.code());
+        if (e.code() != 0)
+            throw FileError("cannot write '" + path + "': " + std::strerror(e.code()), e.reason(), e.code(), std::strerror(e.code()));
         throw;
     }
     SyncDirectory(ParentDirectory(path));

@@ -15,7 +15,7 @@ namespace Kestrel::Engine {
 [[noreturn]] inline void ThrowFileError(const std::string& what, const std::string& path, int error = errno) {
     const FileError::Reason reason =
         error == ENOENT || error == ENOTDIR ? FileError::Reason::Missing : FileError::Reason::Other;
-    throw FileError(what + " '" + path + "': " + std::strerror(error), reason, error);
+    throw FileError(what + " '" + path + "': " + std::strerror(error), reason, error, std::strerror(error));
 }
 
 // What a file type is called in messages ("a directory" where a regular file was expected).
@@ -30,8 +30,8 @@ inline const char* FileTypeName(mode_t mode) {
 }
 
 [[noreturn]] inline void ThrowNotAFile(const std::string& what, const std::string& path, mode_t mode) {
-    throw FileError(what + " '" + path + "': it is " + FileTypeName(mode) + ", not a regular file",
-                    FileError::Reason::NotAFile);
+    const std::string detail = std::string("it is ") + FileTypeName(mode) + ", not a regular file";
+    throw FileError(what + " '" + path + "': " + detail, FileError::Reason::NotAFile, 0, detail);
 }
 
 }  // namespace Kestrel::Engine
