@@ -34,6 +34,15 @@ ProcessResult Kestrel(const std::string& args) {
     return Testing::RunProcess("timeout 120 " + std::string(KESTREL_BINARY_DIR) + "/src/kestrel " + args);
 }
 
+// A run that draws offscreen through Mesa's EGL. Under the sanitizers of the debug build its leak
+// check is off: the driver's own leftovers can only be told apart with the slow unwinder
+// (tests/lsan_mesa_egl.supp), which makes the driver's shader compiler take minutes. These runs
+// test how a screenshot is written; every other run of the game keeps its leak check.
+ProcessResult KestrelDrawing(const std::string& args) {
+    return Testing::RunProcess("ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" timeout 120 " +
+                               std::string(KESTREL_BINARY_DIR) + "/src/kestrel " + args);
+}
+
 std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 json Shown(const fs::path& data) {
@@ -117,7 +126,7 @@ const DirSetup kSetups[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Setups, HostileDataDirectory, testing::ValuesIn(kSetups),
-                         [](const testing::TestParamInfo<DirSetup>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<DirSetup>& row) { return std::string(row.param.name); });
 
 TEST(DataDirectoryGuard, ProfileShowNamesTheFilesKeptAside) {
     Testing::TempDir dir;
@@ -166,12 +175,19 @@ TEST(DataDirectoryGuard, OneGameAtATime) {
     EXPECT_FALSE(fs::exists(data + "/" + Engine::DataDirectoryLock::kFileName)) << "the game lets go of it";
 }
 
-// A drive started in the background and stopped by a signal a few seconds in.
+// A drive started in the background and stopped by a signal some seconds in. How far a drive gets
+// in a given time depends on the machine (and on the sanitizers of a debug build): when the signal
+// came before the car had covered any road, the drive is run again with a longer wait.
 class QuitSignal : public testing::TestWithParam<int> {};
 
-TEST_P(QuitSignal, SavesTheDriveInProgress) {
+struct SignalledRun {
+    int status = 0;
+    std::string out, err;
+};
+
+SignalledRun RunAndSignal(const std::string& data, int signal, std::chrono::milliseconds wait) {
     Testing::TempDir dir;
-    const std::string data = dir.str() + "/data", out = dir.str() + "/out", err = dir.str() + "/err";
+    const std::string out = dir.str() + "/out", err = dir.str() + "/err";
     const std::string exe = std::string(KESTREL_BINARY_DIR) + "/src/kestrel";
     const pid_t child = ::fork();
     if (child == 0) {
@@ -182,27 +198,39 @@ TEST_P(QuitSignal, SavesTheDriveInProgress) {
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    // The lock file shows that the game is up; a little later the drive is under way.
+    // The lock file shows that the game is up; the drive gets under way a little later.
     for (int i = 0; i < 400 && !fs::exists(data + "/" + Engine::DataDirectoryLock::kFileName); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    ::kill(child, GetParam());
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of quitting";
-    EXPECT_EQ(WEXITSTATUS(status), 1) << "an unfinished drive: " << Testing::ReadText(err);
+    std::this_thread::sleep_for(wait);
+    ::kill(child, signal);
+    SignalledRun run;
+    ::waitpid(child, &run.status, 0);
+    run.out = Testing::ReadText(out);
+    run.err = Testing::ReadText(err);
+    return run;
+}
 
-    const std::string text = Testing::ReadText(out);
-    ASSERT_EQ(Lines(text), 1u) << text;
-    const json line = json::parse(text);
-    EXPECT_FALSE(line["finished"].get<bool>()) << "the signal came before the end";
-    EXPECT_TRUE(line["saved"].get<bool>());
-    EXPECT_GT(line["mileage"].get<double>(), 0.0);
-    EXPECT_DOUBLE_EQ(Shown(data)["mileage"].get<double>(), line["mileage"].get<double>());
+TEST_P(QuitSignal, SavesTheDriveInProgress) {
+    Testing::TempDir dir;
+    const std::string data = dir.str() + "/data";
+    for (auto wait = std::chrono::milliseconds(2000); wait <= std::chrono::milliseconds(64000); wait *= 2) {
+        SCOPED_TRACE(wait.count());
+        const SignalledRun run = RunAndSignal(data, GetParam(), wait);
+        ASSERT_TRUE(WIFEXITED(run.status)) << "killed by the signal instead of quitting";
+        EXPECT_EQ(WEXITSTATUS(run.status), 1) << "an unfinished drive: " << run.err;
+        ASSERT_EQ(Lines(run.out), 1u) << run.out;
+        const json line = json::parse(run.out);
+        ASSERT_FALSE(line["finished"].get<bool>()) << "the signal came before the end";
+        if (line["mileage"].get<double>() == 0.0) continue;  // too early: no road covered yet
+        EXPECT_TRUE(line["saved"].get<bool>());
+        EXPECT_DOUBLE_EQ(Shown(data)["mileage"].get<double>(), line["mileage"].get<double>());
+        return;
+    }
+    ADD_FAILURE() << "no drive covered any road before its signal";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, testing::Values(SIGINT, SIGTERM),
-                         [](const testing::TestParamInfo<int>& info) { return std::string(info.param == SIGINT ? "Int" : "Term"); });
+                         [](const testing::TestParamInfo<int>& row) { return std::string(row.param == SIGINT ? "Int" : "Term"); });
 
 TEST(Screenshot, AWriteThatFailsIsSaidAndLeavesNoFile) {
     Testing::TempDir dir;
@@ -213,7 +241,7 @@ TEST(Screenshot, AWriteThatFailsIsSaidAndLeavesNoFile) {
     for (const Case& c : {Case{"/dev/full", "No space left"}, Case{dir.str(), "directory"},
                           Case{dir.str() + "/no/such/shot.png", "No such file"}}) {
         SCOPED_TRACE(c.path);
-        const ProcessResult r = Kestrel("--headless --screenshot '" + c.path + "' --at 0 --data-dir '" + dir.str() + "/data'");
+        const ProcessResult r = KestrelDrawing("--headless --screenshot '" + c.path + "' --at 0 --data-dir '" + dir.str() + "/data'");
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(Lines(r.err), 1u) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -222,7 +250,7 @@ TEST(Screenshot, AWriteThatFailsIsSaidAndLeavesNoFile) {
     EXPECT_FALSE(fs::exists(dir.path() / "no"));
 
     const std::string shot = dir.str() + "/shot.png";
-    const ProcessResult r = Kestrel("--headless --screenshot '" + shot + "' --at 0 --data-dir '" + dir.str() + "/data'");
+    const ProcessResult r = KestrelDrawing("--headless --screenshot '" + shot + "' --at 0 --data-dir '" + dir.str() + "/data'");
     ASSERT_EQ(r.code, 0) << r.err;
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 4);

@@ -200,7 +200,7 @@ const Row kRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Setups, HostileProfileFiles, testing::ValuesIn(kRows),
-                         [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
 
 // A disk that fills up during the save: the save says so and the previous profile is intact.
 TEST(HostileProfileFilesFull, AFullDiskKeepsThePreviousProfile) {
