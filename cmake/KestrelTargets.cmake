@@ -29,5 +29,5 @@ function(kestrel_tests name dir)
     KESTREL_FIXTURES_DIR="${KESTREL_FIXTURES_DIR}"
     KESTREL_BINARY_DIR="${PROJECT_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${KESTREL_TEST_PROPERTIES})
 endfunction()

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     }
     try {
         const auto payload = Kestrel::Engine::ReadWholeFile(argv[1]);
-        Kestrel::Engine::WriteWholeFile(argv[2], Kestrel::Verification::AddHMAC(Kestrel::Encryption::Encrypt(payload)));
+        Kestrel::Engine::WriteUserFile(argv[2], Kestrel::Verification::AddHMAC(Kestrel::Encryption::Encrypt(payload)));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_container: %s\n", e.what());
         return 1;

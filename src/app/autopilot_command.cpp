@@ -8,7 +8,9 @@
 
 #include "app/autopilot_driver.h"
 #include "app/command_line.h"
+#include "app/data_directory_claim.h"
 #include "app/frame_pump.h"
+#include "app/quit_signals.h"
 #include "content/scenes.h"
 #include "core/game_manager.h"
 #include "core/program.h"
@@ -30,6 +32,12 @@ std::string Number(T value) {
     return ec == std::errc() ? std::string(buffer, end) : "0";
 }
 
+// The result line with whether the profile was stored: `"saved":true` before the closing brace.
+std::string WithSaved(std::string json, bool saved) {
+    json.insert(json.size() - 1, std::string(",\"saved\":") + (saved ? "true" : "false"));
+    return json;
+}
+
 }  // namespace
 
 AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manual, float maxSeconds, FramePump* pump) {
@@ -42,7 +50,7 @@ AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manua
     result.mode = mode;
     const auto wallStart = std::chrono::steady_clock::now();
     GameManager* game = nullptr;
-    while (result.simSeconds < maxSeconds) {
+    while (result.simSeconds < maxSeconds && !QuitSignalled()) {
         float dt = kFrame;
         if (pump && !pump->Begin(dt)) break;
         runtime.Frame(dt);
@@ -87,6 +95,8 @@ std::string AutopilotResult::ToJson() const {
 
 int RunAutopilotCommand(const CommandLine& cl) {
     const GameMode mode = *ParseGameMode(cl.autopilotMode);  // checked by the parser
+    const auto claim = ClaimDataDirectory(cl.dataDir, cl.headless ? ClaimNotice::Stderr : ClaimNotice::MessageBox);
+    if (!claim) return 1;
     Engine::Runtime runtime;
     runtime.random().Seed(cl.seed);
     runtime.persistentDataPath = cl.dataDir;
@@ -102,6 +112,7 @@ int RunAutopilotCommand(const CommandLine& cl) {
         return 1;
     }
     if (pump && !cl.screenshotPath.empty()) pump->RequestScreenshot({cl.screenshotPath, *cl.screenshotAt});
+    InstallQuitSignals();
     const float bound = cl.maxSeconds.value_or(mode == GameMode::FreeRoam ? kFreeRoamSeconds : kSafetySeconds);
     AutopilotResult result;
     try {
@@ -110,10 +121,12 @@ int RunAutopilotCommand(const CommandLine& cl) {
         std::cerr << "kestrel: " << e.what() << "\n";
         return 1;
     }
-    std::cout << result.ToJson() << std::endl;
+    // The drive's result reached the disk only if the last save (the one at quitting) stored it.
+    const bool saved = Program::global() && Program::global()->lastSaveStored().value_or(false);
+    std::cout << WithSaved(result.ToJson(), saved) << std::endl;
     if (!result.screenshotError.empty()) std::cerr << "kestrel: screenshot: " << result.screenshotError << "\n";
     const bool done = result.finished || (mode == GameMode::FreeRoam && result.simSeconds >= bound - kFrame / 2);
-    return done && result.screenshotError.empty() ? 0 : 1;
+    return done && saved && result.screenshotError.empty() ? 0 : 1;
 }
 
 }  // namespace Kestrel::App

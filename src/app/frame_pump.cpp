@@ -1,9 +1,11 @@
 #include "app/frame_pump.h"
 
 #include <cstdio>
-#include <filesystem>
+#include <exception>
 #include <thread>
 
+#include "platform/files/file_system.h"
+#include "platform/files/small_file.h"
 #include "platform/render/egl_context.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/renderer.h"
@@ -79,21 +81,32 @@ void WindowPump::End() {
     if (runtime_.input().GetKeyDown(Engine::Key::F12)) {
         int w = 0, h = 0;
         std::vector<std::uint8_t> pixels = renderer_->ReadPixels(w, h);
-        // The first free name, so that screenshots of earlier runs stay.
-        std::error_code ec;
-        std::filesystem::create_directories(runtime_.persistentDataPath, ec);
-        std::string path;
-        while (path.empty() && screenshots_ < 999) {
-            char name[64];
-            std::snprintf(name, sizeof name, "/screenshot-%03d.png", ++screenshots_);
-            path = runtime_.persistentDataPath + name;
-            if (std::filesystem::exists(path)) path.clear();
+        // The first free name, taken by creating it (never through a link), so that screenshots of
+        // earlier runs stay and two windows never pick the same name; the PNG then replaces it.
+        std::string path, error;
+        try {
+            Engine::CreateDirectories(runtime_.persistentDataPath);
+            while (path.empty() && screenshots_ < 999) {
+                char name[64];
+                std::snprintf(name, sizeof name, "/screenshot-%03d.png", ++screenshots_);
+                path = runtime_.persistentDataPath + name;
+                if (!Engine::CreateNewFile(path)) path.clear();
+            }
+        } catch (const std::exception& e) {
+            error = e.what();
+            path.clear();
         }
-        std::string error;
-        if (path.empty())
-            runtime_.ReportError("screenshot: screenshot-001.png to -999.png are all taken in " + runtime_.persistentDataPath);
-        else if (!Engine::WritePng(path, w, h, pixels, error))
+        if (path.empty()) {
+            runtime_.ReportError("screenshot: " + (error.empty() ? "screenshot-001.png to -999.png are all taken in " +
+                                                                       runtime_.persistentDataPath
+                                                                 : error));
+        } else if (!Engine::WritePng(path, w, h, pixels, error)) {
             runtime_.ReportError("screenshot: " + error);
+            try {
+                Engine::RemoveFile(path);  // the empty file that held the name
+            } catch (const std::exception&) {
+            }
+        }
     }
     renderer_->BlitTo(0, width, height);
     window_->Swap();

@@ -1,29 +1,25 @@
 // `kestrel` (the game in its window) and `kestrel --headless`: the run from start-up, with an
 // optional mode started from the title and an optional screenshot.
-#include <atomic>
-#include <csignal>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 
 #include "app/command_line.h"
+#include "app/data_directory_claim.h"
 #include "app/frame_pump.h"
+#include "app/quit_signals.h"
 #include "app/title_starter.h"
 #include "content/scenes.h"
 #include "core/game_mode.h"
+#include "core/program.h"
 #include "platform/runtime/runtime.h"
 #include "platform/window/window.h"
 
 namespace Kestrel::App {
 
-namespace {
-
-std::atomic<bool> g_interrupted{false};
-void OnSignal(int) { g_interrupted = true; }
-
-}  // namespace
-
 int RunPlayCommand(const CommandLine& cl) {
+    const auto claim = ClaimDataDirectory(cl.dataDir, cl.headless ? ClaimNotice::Stderr : ClaimNotice::MessageBox);
+    if (!claim) return 1;
     Engine::Runtime runtime;
     runtime.random().Seed(cl.seed);
     runtime.persistentDataPath = cl.dataDir;
@@ -47,11 +43,10 @@ int RunPlayCommand(const CommandLine& cl) {
     std::unique_ptr<TitleStarter> starter;
     if (!cl.mode.empty()) starter = std::make_unique<TitleStarter>(*ParseGameMode(cl.mode), 0.0f);
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    InstallQuitSignals();
     Content::Boot(runtime);
     int frames = 0, code = 0;
-    while (!g_interrupted && !runtime.quitRequested() && !(cl.frames && frames >= *cl.frames)) {
+    while (!QuitSignalled() && !runtime.quitRequested() && !(cl.frames && frames >= *cl.frames)) {
         float dt = 0;
         if (!pump->Begin(dt)) break;
         runtime.Frame(dt);
@@ -74,6 +69,8 @@ int RunPlayCommand(const CommandLine& cl) {
         if (cl.headless && pump->screenshotTaken() && !cl.frames) break;
     }
     runtime.NotifyQuit();
+    // A save that failed has said why; the run then did not keep what it was asked to.
+    if (Program::global() && Program::global()->lastSaveStored() == false) code = 1;
     return code;
 }
 

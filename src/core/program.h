@@ -1,6 +1,10 @@
 // The application object: lives for the whole run on an object of the start-up scene, owns the
 // profile in memory, loads it at creation, saves it when asked, applies the options, and before
 // its first frame leaves the start-up scene for the title screen.
+//
+// Saving says what went wrong, once, on stderr (a save that failed, a backup that could not be
+// made, unreadable profile files moved aside), and keeps it for the title and HUD to show: the
+// game goes on either way, and the next save tries again.
 #pragma once
 
 #include <memory>
@@ -34,7 +38,7 @@ public:
     Engine::AudioMixer* audioMixer() const { return _audioMixer; }
     // Computed on every use from the runtime's persistent data directory.
     std::string saveFilePath() const;
-    std::string saveFileBackupPath() const { return saveFilePath() + ".bak"; }
+    std::string saveFileBackupPath() const { return saveFilePath() + std::string(kBackupSuffix); }
 
     // True when a profile was read from either file in either format (saveData replaced).
     bool Load();
@@ -42,6 +46,15 @@ public:
     bool Save();
     // Which file and format the last successful Load read; empty when none could be read.
     std::optional<ProfileSource> loadedFrom() const { return loadedFrom_; }
+
+    // Whether the last Save() stored the profile; empty before the first save of the run.
+    std::optional<bool> lastSaveStored() const { return lastSaveStored_; }
+    // Why the last Save() did not store the profile (one line naming the file and the reason);
+    // empty when it did or before the first save.
+    const std::string& saveFailure() const { return saveFailure_; }
+    // Messages for the player from this run's saves, oldest first: unreadable profile files moved
+    // aside, a backup that could not be made. Each is added once.
+    const std::vector<std::string>& notices() const { return notices_; }
 
 protected:
     void OnCreate() override;
@@ -51,6 +64,10 @@ private:
     static Engine::Ref<Program> global_;
     Json::JsonSaveData saveData_;
     std::optional<ProfileSource> loadedFrom_;
+    std::optional<bool> lastSaveStored_;
+    std::string saveFailure_;
+    std::string saidFailure_, saidBackupWarning_;  // the last lines printed, so repeats stay quiet
+    std::vector<std::string> notices_;
 };
 
 // Marks its object as one that survives scene loads.

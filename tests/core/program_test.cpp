@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "content/body_paint.h"
 #include "content/scenes.h"
@@ -114,6 +116,53 @@ TEST(Program, SavedProfileIsLoadedByTheNextRun) {
     EXPECT_EQ(next.program->loadedFrom(), ProfileSource::ProfileFile);
 }
 
+// A failed save is said once on stderr, kept for the screen, and tried again by the next save.
+TEST(Program, AFailedSaveIsSaidOnceAndKeptUntilASaveSucceeds) {
+    Testing::TempDir keep;
+    const std::string blocker = keep.str() + "/d";
+    { std::ofstream(blocker) << "a file where the data directory belongs"; }
+    AppScene app(blocker);
+    EXPECT_FALSE(app.program->lastSaveStored().has_value());
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(app.program->Save());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(app.program->lastSaveStored(), false);
+        EXPECT_NE(app.program->saveFailure().find(blocker), std::string::npos) << app.program->saveFailure();
+        if (attempt == 0) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find(blocker), std::string::npos) << said;
+        } else {
+            EXPECT_TRUE(said.empty()) << "the same failure again is not repeated: " << said;
+        }
+    }
+    std::filesystem::remove(blocker);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(app.program->Save());
+    EXPECT_TRUE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_EQ(app.program->lastSaveStored(), true);
+    EXPECT_TRUE(app.program->saveFailure().empty());
+}
+
+// Profile files of another build are kept aside by the first save, which says so once.
+TEST(Program, UnreadableProfileFilesAreKeptAsideAndTheNoticeKept) {
+    Testing::TempDir keep;
+    const std::string data = keep.str() + "/d";
+    std::filesystem::create_directories(data);
+    { std::ofstream(data + "/profile.kestrelsav") << std::string(160, 'x'); }
+    AppScene app(data);
+    EXPECT_EQ(app.program->saveData(), Json::JsonSaveData());
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(app.program->Save());
+    EXPECT_TRUE(app.program->Save());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("profile.kestrelsav.unreadable-"), std::string::npos) << said;
+    ASSERT_EQ(app.program->notices().size(), 1u);
+    EXPECT_NE(app.program->notices()[0].find("profile.kestrelsav.unreadable-"), std::string::npos);
+    ASSERT_EQ(FindSetAsideProfiles(app.program->saveFilePath()).size(), 1u);
+}
 
 }  // namespace
 }  // namespace Kestrel

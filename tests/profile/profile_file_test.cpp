@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "openssl_tool.h"
+#include "platform/files/small_file.h"
 #include "profile/encryption.h"
 #include "profile/profile_file.h"
 #include "profile/verification.h"
@@ -228,9 +230,9 @@ TEST_F(ProfileFileTest, SaveAfterALegacyLoadBacksUpTheLegacyFile) {
     EXPECT_EQ(LoadProfileFile(path_ + ".none", backup_)->source, ProfileSource::Backup);
 }
 
-// A save interrupted after the truncation leaves an unreadable profile file and the previous save
-// in the backup. The next save must not copy the broken file over that backup: were it interrupted
-// as well, nothing readable would be left.
+// A damaged profile beside a good backup is what an interrupted write of earlier versions left:
+// the next save must not copy the broken file over that backup, or a second failure would leave
+// nothing readable.
 TEST_F(ProfileFileTest, AnUnreadableProfileNeverReplacesAReadableBackup) {
     const Bytes backup = SealJson(Profile(5));
     for (const Bytes& broken : {Bytes{}, Bytes(40, 0xAA), Flip(SealJson(Profile(6)), 100)}) {
@@ -240,12 +242,83 @@ TEST_F(ProfileFileTest, AnUnreadableProfileNeverReplacesAReadableBackup) {
         ASSERT_TRUE(SaveProfileFile(Profile(7), path_, backup_));
         EXPECT_EQ(ReadBytes(backup_), backup);
         EXPECT_EQ(LoadProfileFile(path_, backup_)->data.mileage, 7);
+        EXPECT_TRUE(FindSetAsideProfiles(path_).empty()) << "with a good backup nothing is kept aside";
     }
-    // With no readable backup to protect, the file is copied as always.
-    WriteBytes(path_, Bytes(40, 0xAA));
-    WriteBytes(backup_, Bytes(10, 0xBB));
-    ASSERT_TRUE(SaveProfileFile(Profile(8), path_, backup_));
-    EXPECT_EQ(ReadBytes(backup_), Bytes(40, 0xAA));
+}
+
+// Files that exist but that this build cannot read (another build's keys, a newer format, damage)
+// are moved aside by the first save instead of being overwritten, each under a new name.
+TEST_F(ProfileFileTest, FilesNoAttemptCanReadAreKeptAsideNeverOverwritten) {
+    const Bytes foreign(200, 0x5A), foreignBackup(96, 0xA5);
+    struct Case {
+        const char* name;
+        std::optional<Bytes> profile, backup;
+        std::size_t keptAside;
+    };
+    const Case cases[] = {
+        {"profile only", foreign, std::nullopt, 1},
+        {"both", foreign, foreignBackup, 2},
+        {"backup only", std::nullopt, foreignBackup, 1},
+        {"empty profile, no backup", Bytes{}, std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        // Twice in the same minute: the second round finds the first round's names taken.
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            fs::remove(path_);
+            fs::remove(backup_);
+            if (c.profile) WriteBytes(path_, *c.profile);
+            if (c.backup) WriteBytes(backup_, *c.backup);
+            const ProfileFiles read = ReadProfileFiles(path_, backup_);
+            ASSERT_FALSE(read.loaded);
+
+            const ProfileSaveResult saved = SaveProfileFile(Profile(3), path_, backup_);
+            ASSERT_TRUE(saved) << saved.error;
+            ASSERT_EQ(saved.setAside.size(), c.keptAside);
+            for (const std::string& aside : saved.setAside) {
+                EXPECT_NE(aside.find(".unreadable-"), std::string::npos) << aside;
+                const bool fromBackup = aside.find(".bak.unreadable-") != std::string::npos;
+                EXPECT_EQ(ReadBytes(aside), fromBackup ? *c.backup : *c.profile) << aside;
+            }
+            EXPECT_EQ(FindSetAsideProfiles(path_).size(), c.keptAside * round);
+            EXPECT_EQ(LoadProfileFile(path_, backup_)->data.mileage, 3);
+            EXPECT_FALSE(fs::exists(backup_)) << "nothing readable was there to back up";
+        }
+    }
+}
+
+// A file that could not be looked into says nothing about its content: it is neither moved
+// aside nor written over, and the save fails instead.
+TEST_F(ProfileFileTest, AFileThatCannotBeLookedIntoIsLeftAlone) {
+    WriteBytes(backup_, Bytes(96, 0xA5));  // unreadable content: would be moved aside
+    fs::create_symlink(root_ / "elsewhere", path_);
+    const ProfileFiles read = ReadProfileFiles(path_, backup_);
+    EXPECT_EQ(read.profile.state, ProfileFileState::Inaccessible);
+    EXPECT_EQ(read.backup.state, ProfileFileState::Unreadable);
+    const ProfileSaveResult saved = SaveProfileFile(Profile(1), path_, backup_);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(saved.error.find("symbolic link"), std::string::npos) << saved.error;
+    EXPECT_TRUE(saved.setAside.empty());
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_EQ(ReadBytes(backup_), Bytes(96, 0xA5));
+}
+
+TEST_F(ProfileFileTest, StatesOfTheTwoFiles) {
+    WriteBytes(path_, SealJson(Profile(1)));
+    WriteBytes(backup_, Bytes(10, 1));
+    ProfileFiles read = ReadProfileFiles(path_, backup_);
+    EXPECT_EQ(read.profile.state, ProfileFileState::Readable);
+    EXPECT_EQ(read.backup.state, ProfileFileState::Unreadable);
+    EXPECT_NE(read.backup.reason.find(backup_), std::string::npos) << read.backup.reason;
+    fs::remove(backup_);
+    fs::resize_file(path_, kMaxProfileBytes + 1);
+    read = ReadProfileFiles(path_, backup_);
+    EXPECT_EQ(read.profile.state, ProfileFileState::Unreadable) << "too large to be a profile";
+    EXPECT_NE(read.profile.reason.find("larger"), std::string::npos) << read.profile.reason;
+    EXPECT_EQ(read.backup.state, ProfileFileState::Missing);
 }
 
 TEST_F(ProfileFileTest, SaveFailsCleanlyWhereNoFileCanBeWritten) {
@@ -256,13 +329,15 @@ TEST_F(ProfileFileTest, SaveFailsCleanlyWhereNoFileCanBeWritten) {
 }
 
 // Processes killed at random moments during a stream of saves, each one starting from what the
-// last left on disk: the profile must always load, as either the last completed save or the one
-// in flight.
-TEST_F(ProfileFileTest, KillingASavingProcessNeverLosesTheProfile) {
+// last left on disk: the profile file itself must always load (never only through the backup
+// because it was half-written), as either the last completed save or the one in flight, and the
+// backup, when there, must load too.
+TEST_F(ProfileFileTest, KillingASavingProcessNeverLeavesABrokenProfile) {
     ASSERT_TRUE(SaveProfileFile(Profile(0), path_, backup_));
     std::mt19937 rng(12345);
     double known = 0;
-    for (int round = 0; round < 40; ++round) {
+    int killedMidSave = 0;
+    for (int round = 0; round < 150; ++round) {
         SCOPED_TRACE(round);
         int report[2];
         ASSERT_EQ(::pipe(report), 0);
@@ -278,7 +353,7 @@ TEST_F(ProfileFileTest, KillingASavingProcessNeverLosesTheProfile) {
             }
         }
         ::close(report[1]);
-        ::usleep(std::uniform_int_distribution<useconds_t>(0, 8000)(rng));
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 6000)(rng));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -286,12 +361,24 @@ TEST_F(ProfileFileTest, KillingASavingProcessNeverLosesTheProfile) {
         for (double m; ::read(report[0], &m, sizeof m) == sizeof m;) known = m;
         ::close(report[0]);
 
-        const auto loaded = LoadProfileFile(path_, backup_);
-        ASSERT_TRUE(loaded);
+        const ProfileFiles read = ReadProfileFiles(path_, backup_);
+        ASSERT_TRUE(read.loaded);
+        ASSERT_EQ(read.loaded->source, ProfileSource::ProfileFile);
+        EXPECT_NE(read.backup.state, ProfileFileState::Unreadable);
         // The last reported save, or the next one when it completed but was not yet reported.
-        EXPECT_TRUE(loaded->data.mileage == known || loaded->data.mileage == known + 1) << loaded->data.mileage;
-        known = loaded->data.mileage;
+        const double mileage = read.loaded->data.mileage;
+        EXPECT_TRUE(mileage == known || mileage == known + 1) << mileage;
+        killedMidSave += mileage == known;
+        known = mileage;
     }
+    // Kills leave temporary files; they go once no save can be running.
+    Engine::RemoveStaleTemporaries(path_);
+    Engine::RemoveStaleTemporaries(backup_);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(root_)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"profile.kestrelsav", "profile.kestrelsav.bak"}));
+    RecordProperty("killedBeforeTheReport", killedMidSave);
 }
 
 }  // namespace

@@ -17,11 +17,28 @@ WritableFile WritableFile::CreateOrTruncate(const std::string& path) {
     const bool existed = ::stat(path.c_str(), &info) == 0;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) ThrowFileError("cannot open for writing", path);
-    return WritableFile(fd, path, !existed);
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ThrowFileError("cannot stat", path, error);
+    }
+    return WritableFile(fd, path, !existed, S_ISREG(info.st_mode));
+}
+
+WritableFile WritableFile::CreateExclusive(const std::string& path) {
+    // O_EXCL with O_CREAT refuses any existing name, links (even dangling ones) included.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) ThrowFileError("cannot create", path);
+    // Not marked as created: such a file is renamed into place, and the rename's directory sync
+    // covers its name.
+    return WritableFile(fd, path, false, true);
 }
 
 WritableFile::WritableFile(WritableFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), created_(other.created_) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      created_(other.created_),
+      regular_(other.regular_) {}
 
 WritableFile& WritableFile::operator=(WritableFile&& other) noexcept {
     if (this != &other) {
@@ -29,6 +46,7 @@ WritableFile& WritableFile::operator=(WritableFile&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
         created_ = other.created_;
+        regular_ = other.regular_;
     }
     return *this;
 }
@@ -46,12 +64,14 @@ void WritableFile::WriteAll(std::span<const std::uint8_t> bytes) {
             if (errno == EINTR) continue;
             ThrowFileError("cannot write", path_);
         }
+        if (n == 0) ThrowFileError("cannot write", path_, ENOSPC);  // a device that takes nothing more
         done += static_cast<std::size_t>(n);
     }
 }
 
 void WritableFile::Sync() {
     if (fd_ < 0) throw FileError("sync of a closed file '" + path_ + "'");
+    if (!regular_) return;  // a pipe or device has nothing to push to a disk
     if (::fsync(fd_) != 0) ThrowFileError("cannot sync", path_);
     if (created_) {
         SyncDirectory(ParentDirectory(path_));

@@ -1,11 +1,20 @@
 #include <stb_image_write.h>
 
-#include <cerrno>
-#include <cstring>
+#include <exception>
 
+#include "platform/files/file_system.h"
 #include "platform/render/renderer.h"
 
 namespace Kestrel::Engine {
+namespace {
+
+void Append(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+}  // namespace
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba, std::string& error) {
     if (width <= 0 || height <= 0) {
@@ -18,10 +27,18 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
                 "x" + std::to_string(height) + " RGBA image (" + std::to_string(expected) + " expected)";
         return false;
     }
+    // Encoded in memory first, so that the file is written by one checked call that either leaves
+    // a whole PNG or reports why not (stb's own file writer ignores a failed or short write).
+    std::vector<std::uint8_t> png;
     stbi_flip_vertically_on_write(0);  // our rows already run from the top; the flag is global
-    errno = 0;
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        error = "cannot write " + path + (errno ? std::string(": ") + std::strerror(errno) : std::string());
+    if (!stbi_write_png_to_func(Append, &png, width, height, 4, rgba.data(), width * 4)) {
+        error = "cannot write " + path + ": the PNG could not be encoded";
+        return false;
+    }
+    try {
+        WriteUserFile(path, png);
+    } catch (const std::exception& e) {
+        error = e.what();
         return false;
     }
     return true;
