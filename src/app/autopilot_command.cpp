@@ -9,6 +9,7 @@
 #include "app/autopilot_driver.h"
 #include "app/command_line.h"
 #include "app/frame_pump.h"
+#include "app/run_audio.h"
 #include "content/scenes.h"
 #include "core/game_manager.h"
 #include "core/program.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kFreeRoamSeconds = 120.0f;  // simulated seconds of an open-ended drive
 constexpr float kSafetySeconds = 3600.0f;   // no mode takes the driver this long
+// Simulated seconds a recorded drive runs on past the finish: the result music starts 0.5 s after
+// it, and a recording of a drive ends on that music.
+constexpr float kRecordedResultSeconds = 6.0f;
 
 template <class T>
 std::string Number(T value) {
@@ -32,7 +36,8 @@ std::string Number(T value) {
 
 }  // namespace
 
-AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manual, float maxSeconds, FramePump* pump) {
+AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manual, float maxSeconds, FramePump* pump,
+                             float afterFinish) {
     auto owned = std::make_unique<AutopilotDriver>(runtime, AutopilotSettings{mode, manual});
     AutopilotDriver& driver = *owned;
     runtime.SetInputSource(std::move(owned));
@@ -42,6 +47,7 @@ AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manua
     result.mode = mode;
     const auto wallStart = std::chrono::steady_clock::now();
     GameManager* game = nullptr;
+    double finishedAt = 0;
     while (result.simSeconds < maxSeconds) {
         float dt = kFrame;
         if (pump && !pump->Begin(dt)) break;
@@ -54,8 +60,9 @@ AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manua
         }
         game = driver.gameManager();
         if (game && game->state() == GameState::Finished) {
+            if (!result.finished) finishedAt = result.simSeconds;
             result.finished = true;
-            break;
+            if (result.simSeconds >= finishedAt + afterFinish - kFrame / 2) break;
         }
     }
     if (game) {
@@ -91,6 +98,8 @@ int RunAutopilotCommand(const CommandLine& cl) {
     runtime.random().Seed(cl.seed);
     runtime.persistentDataPath = cl.dataDir;
     runtime.version = KESTREL_VERSION;
+    const std::unique_ptr<RunAudio> audio = RunAudio::Open(cl.audioOut);
+    if (!audio) return 2;
     std::unique_ptr<FramePump> pump;
     try {
         if (!cl.headless)
@@ -101,17 +110,20 @@ int RunAutopilotCommand(const CommandLine& cl) {
         std::cerr << "kestrel: " << e.what() << " (try --headless)\n";
         return 1;
     }
+    if (!audio->Start(runtime, !cl.headless)) return 1;
     if (pump && !cl.screenshotPath.empty()) pump->RequestScreenshot({cl.screenshotPath, *cl.screenshotAt});
     const float bound = cl.maxSeconds.value_or(mode == GameMode::FreeRoam ? kFreeRoamSeconds : kSafetySeconds);
     AutopilotResult result;
     try {
-        result = RunAutopilot(runtime, mode, cl.manual, bound, pump.get());
+        result = RunAutopilot(runtime, mode, cl.manual, bound, pump.get(),
+                              cl.audioOut.empty() ? 0.0f : kRecordedResultSeconds);
     } catch (const std::exception& e) {  // a screenshot's offscreen context that cannot be made
         std::cerr << "kestrel: " << e.what() << "\n";
         return 1;
     }
     std::cout << result.ToJson() << std::endl;
     if (!result.screenshotError.empty()) std::cerr << "kestrel: screenshot: " << result.screenshotError << "\n";
+    if (!audio->Finish()) return 1;
     const bool done = result.finished || (mode == GameMode::FreeRoam && result.simSeconds >= bound - kFrame / 2);
     return done && result.screenshotError.empty() ? 0 : 1;
 }

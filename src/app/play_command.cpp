@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/frame_pump.h"
+#include "app/run_audio.h"
 #include "app/title_starter.h"
 #include "content/scenes.h"
 #include "core/game_mode.h"
@@ -28,6 +29,8 @@ int RunPlayCommand(const CommandLine& cl) {
     runtime.random().Seed(cl.seed);
     runtime.persistentDataPath = cl.dataDir;
     runtime.version = KESTREL_VERSION;
+    const std::unique_ptr<RunAudio> audio = RunAudio::Open(cl.audioOut);
+    if (!audio) return 2;
 
     std::unique_ptr<FramePump> pump;
     try {
@@ -43,6 +46,7 @@ int RunPlayCommand(const CommandLine& cl) {
         std::cerr << "kestrel: " << e.what() << " (try --headless)\n";
         return 1;
     }
+    if (!audio->Start(runtime, !cl.headless)) return 1;
     if (!cl.screenshotPath.empty()) pump->RequestScreenshot({cl.screenshotPath, *cl.screenshotAt});
     std::unique_ptr<TitleStarter> starter;
     if (!cl.mode.empty()) starter = std::make_unique<TitleStarter>(*ParseGameMode(cl.mode), 0.0f);
@@ -73,6 +77,7 @@ int RunPlayCommand(const CommandLine& cl) {
         // A headless screenshot is the run's purpose: done once it is written.
         if (cl.headless && pump->screenshotTaken() && !cl.frames) break;
     }
+    if (!audio->Finish()) code = 1;
     runtime.NotifyQuit();
     return code;
 }
