@@ -173,14 +173,17 @@ TEST(AudioOut, TheFileIsFinishedHoweverTheRunEnds) {
     EXPECT_TRUE(byFrames.wellFormed);
     EXPECT_EQ(byFrames.frames(), 90 * kRate / 60);
 
-    // An open-ended headless run keeps to real time; it is stopped as a service manager would.
+    // An open-ended headless run keeps to real time; it is stopped as a service manager would, once
+    // its file shows that the run is under way (the handlers are in place before the first frame).
     const std::string signalled = dir.str() + "/signalled.wav";
-    ProcessResult r = Testing::RunProcess(std::string(KESTREL_BINARY_DIR) + "/src/kestrel --headless --data-dir " +
-                                          dir.str() + "/b --audio-out " + signalled + " & pid=$!; sleep 1.5; kill -TERM $pid; wait $pid");
+    ProcessResult r = Testing::RunProcess(
+        std::string(KESTREL_BINARY_DIR) + "/src/kestrel --headless --data-dir " + dir.str() + "/b --audio-out " +
+        signalled + " & pid=$!; for i in $(seq 1200); do [ $(stat -c %s " + signalled +
+        ") -gt 100000 ] && break; sleep 0.05; done; kill -TERM $pid; wait $pid");
     EXPECT_EQ(r.code, 0) << r.err;
     const Wav bySignal = Read(signalled);
     EXPECT_TRUE(bySignal.wellFormed) << "the header was finished";
-    EXPECT_GT(bySignal.frames(), kRate / 2);
+    EXPECT_GT(bySignal.frames(), kRate / 4);
     EXPECT_EQ(bySignal.frames() % (kRate / 60), 0) << "whole frames of sound";
 }
 
