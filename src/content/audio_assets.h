@@ -28,6 +28,10 @@ inline constexpr float kCarDetailVolume = 0.6f;   // exhaust pop, gear click, jo
 // sources (the engine bay is the farthest), so the car sounds the same from the chase view and the
 // cockpit; farther sounds fall off.
 inline constexpr float kCarSoundMinDistance = 8.0f;
+// m within which the skid plays at full level: the tyres are heard nearer than the rest, full in
+// the cockpit and 5 dB down from the chase view, so that a long lock-up (the finish brakes the car
+// in neutral from full speed) does not drown the engine and the result music.
+inline constexpr float kSkidMinDistance = 3.5f;
 
 // The music group ("BGMVolume") and the effects group ("SEVolume": the interface and the car).
 // Shared by every scene: a group only names its parameter, the runtime's mixer holds the level.

@@ -90,6 +90,7 @@ void AddCarAudio(Engine::Scene& scene, Engine::GameObject& car, Engine::AudioLis
     for (Corvid::Vehicle::Wheel* wheel : car.GetComponentsInChildren<Corvid::Vehicle::Wheel>(true)) skid.wheels.emplace_back(wheel);
     skid.skidSound = EffectClip("skid", Sound::MakeSkidSound, /*prepare=*/true);  // starts with the scene
     skid.audioSource = CarSource(scene, car, kSkidSoundName, kWheelsMiddle, 1.0f);  // volume: the slip's
+    skid.audioSource->minDistance = kSkidMinDistance;
 
     CarCollisionSound& impacts = car.AddComponent<CarCollisionSound>();
     impacts.collisionSounds = {EffectClip("impact_light", Sound::MakeLightImpactSound),
