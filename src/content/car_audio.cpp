@@ -14,6 +14,7 @@
 #include "presentation/car_skid_sound.h"
 #include "presentation/car_sound.h"
 #include "presentation/road_bump_sound.h"
+#include "presentation/sounds_paused_with_game.h"
 #include "vehicle/drivetrain.h"
 #include "vehicle/wheel.h"
 
@@ -115,6 +116,10 @@ void AddCarAudio(Engine::Scene& scene, Engine::GameObject& car, Engine::AudioLis
     CarExhaust& exhaust = pipe.AddComponent<CarExhaust>();
     exhaust.drivetrain = drivetrain;
     exhaust.exhaustSound = EffectClip("exhaust_pop", Sound::MakeExhaustSound);
+
+    // The loops hold still over the pause menu; one-shots are short and play out.
+    SoundsPausedWithGame& pause = car.AddComponent<SoundsPausedWithGame>();
+    pause.sources = {engineSource, *skid.audioSource};
 }
 
 }  // namespace Kestrel::Content

@@ -4,7 +4,8 @@
 //
 // Object tree added under the car (names are what tests look up):
 //   PlayerCar            CarSound, CarSkidSound, CarCollisionSound, CarGearSound, RoadBumpSound
-//                        (the message and contact receivers belong on the car's own object)
+//                        (the message and contact receivers belong on the car's own object),
+//                        SoundsPausedWithGame (the engine and the skid over the pause menu)
 //     EngineSound        AudioSource, EngineSoundSynth   the engine bay, ahead of the cabin
 //     SkidSound          AudioSource                     low in the middle, between the tyres
 //     ImpactSound        AudioSource                     the body's middle

@@ -16,6 +16,7 @@
 #include "presentation/car_collision_sound.h"
 #include "presentation/car_skid_sound.h"
 #include "presentation/car_sound.h"
+#include "presentation/sounds_paused_with_game.h"
 #include "sound_capture.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/drivetrain.h"
@@ -178,6 +179,32 @@ TEST(CarCollisionSound, OnTheRealCarAKnockOnAWallPlaysAnImpact) {
     }
     EXPECT_GE(most, 1);
     EXPECT_GT(s.capture.Peak(0, s.capture.frames()), 0.05f);
+}
+
+// The pause menu stands the game's time still: the engine and the skid hold where they are, silent,
+// and carry on from there when the game goes on.
+TEST(SoundsPausedWithGame, TheCarsLoopsHoldStillOverThePauseMenu) {
+    SoundingCar s;
+    Engine::AudioSource& engine = s.Source(Content::kEngineSoundName);
+    Engine::AudioSource& skid = s.Source(Content::kSkidSoundName);
+    s.runtime->RunFrames(30, kFrame);
+    ASSERT_TRUE(engine.isPlaying() && skid.isPlaying());
+    EXPECT_GT(s.capture.Peak(s.capture.frames() - 800, s.capture.frames()), 0.001f) << "the engine idles";
+
+    s.runtime->time().timeScale = 0;
+    s.runtime->RunFrames(2, kFrame);
+    EXPECT_TRUE(engine.isPaused() && skid.isPaused());
+    const double held = skid.time();
+    const std::int64_t from = s.capture.frames();
+    s.runtime->RunFrames(30, kFrame);
+    EXPECT_EQ(skid.time(), held);
+    EXPECT_EQ(s.capture.Peak(from, s.capture.frames()), 0.0f);
+
+    s.runtime->time().timeScale = 1;
+    s.runtime->RunFrames(2, kFrame);
+    EXPECT_TRUE(engine.isPlaying() && skid.isPlaying());
+    EXPECT_GT(skid.time(), held);
+    EXPECT_FALSE(s.Get<SoundsPausedWithGame>().holding());
 }
 
 }  // namespace
