@@ -33,9 +33,10 @@ constexpr Vec3 kTailPipe{0.45f, 0.28f, -2.25f};
 
 // Joint thumps. At a piece boundary the wheels cross 0.8 m of joint strips (one at the end of each
 // piece), and a wheel on them reports every physics step. 0.05 s between thumps makes one thump of
-// an axle's crossing above 16 m/s (0.8 m takes less; the axle's two wheels arrive together) and
-// keeps the rear axle's thump, 2.6 m / v after the front's, a thump of its own below 52 m/s;
-// faster, the two come 50 ms apart or less and are heard as one anyway.
+// an axle's crossing above 16 m/s (0.8 m takes less; the axle's two wheels arrive together; slower,
+// a crossing may thump twice, as a wheel over both edges of a joint does) and keeps the rear
+// axle's thump, 2.6 m / v after the front's, a thump of its own below 52 m/s; faster, the two
+// come 50 ms apart or less and are heard as one anyway.
 constexpr float kBumpMinInterval = 0.05f;    // s
 constexpr float kBumpSpeedThreshold = 5.0f;  // m/s (18 km/h): rolling over a joint slower is silent
 
