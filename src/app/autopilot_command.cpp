@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "app/audio_session.h"
 #include "app/autopilot_driver.h"
 #include "app/command_line.h"
 #include "app/frame_pump.h"
-#include "app/run_audio.h"
 #include "content/scenes.h"
 #include "core/game_manager.h"
 #include "core/program.h"
@@ -46,8 +46,8 @@ AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manua
     AutopilotResult result;
     result.mode = mode;
     const auto wallStart = std::chrono::steady_clock::now();
-    GameManager* game = nullptr;
     double finishedAt = 0;
+    GameManager* game = nullptr;
     while (result.simSeconds < maxSeconds) {
         float dt = kFrame;
         if (pump && !pump->Begin(dt)) break;
@@ -98,7 +98,7 @@ int RunAutopilotCommand(const CommandLine& cl) {
     runtime.random().Seed(cl.seed);
     runtime.persistentDataPath = cl.dataDir;
     runtime.version = KESTREL_VERSION;
-    const std::unique_ptr<RunAudio> audio = RunAudio::Open(cl.audioOut);
+    const std::unique_ptr<AudioSession> audio = AudioSession::Open(cl.audioOut);
     if (!audio) return 2;
     std::unique_ptr<FramePump> pump;
     try {

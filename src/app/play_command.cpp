@@ -6,9 +6,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/audio_session.h"
 #include "app/command_line.h"
 #include "app/frame_pump.h"
-#include "app/run_audio.h"
 #include "app/title_starter.h"
 #include "content/scenes.h"
 #include "core/game_mode.h"
@@ -29,7 +29,7 @@ int RunPlayCommand(const CommandLine& cl) {
     runtime.random().Seed(cl.seed);
     runtime.persistentDataPath = cl.dataDir;
     runtime.version = KESTREL_VERSION;
-    const std::unique_ptr<RunAudio> audio = RunAudio::Open(cl.audioOut);
+    const std::unique_ptr<AudioSession> audio = AudioSession::Open(cl.audioOut);
     if (!audio) return 2;
 
     std::unique_ptr<FramePump> pump;

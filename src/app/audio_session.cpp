@@ -1,4 +1,4 @@
-#include "app/run_audio.h"
+#include "app/audio_session.h"
 
 #include <exception>
 #include <iostream>
@@ -10,8 +10,8 @@
 
 namespace Kestrel::App {
 
-std::unique_ptr<RunAudio> RunAudio::Open(const std::string& wavPath) {
-    std::unique_ptr<RunAudio> audio(new RunAudio());
+std::unique_ptr<AudioSession> AudioSession::Open(const std::string& wavPath) {
+    std::unique_ptr<AudioSession> audio(new AudioSession());
     if (wavPath.empty()) return audio;
     try {
         audio->file_ = Engine::WavWriter::Open(wavPath);
@@ -23,9 +23,9 @@ std::unique_ptr<RunAudio> RunAudio::Open(const std::string& wavPath) {
     return audio;
 }
 
-RunAudio::~RunAudio() = default;
+AudioSession::~AudioSession() = default;
 
-bool RunAudio::Start(Engine::Runtime& runtime, bool device) {
+bool AudioSession::Start(Engine::Runtime& runtime, bool device) {
     Engine::AudioService& service = Engine::AudioService::Of(runtime);
     if (device) service.Open({.output = Engine::AudioOutput::Device});
     if (!file_) return true;
@@ -39,7 +39,7 @@ bool RunAudio::Start(Engine::Runtime& runtime, bool device) {
     return true;
 }
 
-bool RunAudio::Finish() {
+bool AudioSession::Finish() {
     if (!writer_) return true;
     Engine::WavWriter* writer = writer_;
     writer_ = nullptr;

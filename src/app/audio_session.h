@@ -18,13 +18,13 @@ class WavWriter;
 
 namespace Kestrel::App {
 
-class RunAudio {
+class AudioSession {
 public:
     // Opens `wavPath` for writing (empty: no file). Null after one line on stderr when it cannot.
-    static std::unique_ptr<RunAudio> Open(const std::string& wavPath);
-    ~RunAudio();
-    RunAudio(const RunAudio&) = delete;
-    RunAudio& operator=(const RunAudio&) = delete;
+    static std::unique_ptr<AudioSession> Open(const std::string& wavPath);
+    ~AudioSession();
+    AudioSession(const AudioSession&) = delete;
+    AudioSession& operator=(const AudioSession&) = delete;
 
     // Gives the runtime its sound: the sound card when `device`, otherwise the mix for the file
     // alone. False after one line on stderr when the file wants a mix this machine cannot make.
@@ -34,7 +34,7 @@ public:
     bool Finish();
 
 private:
-    RunAudio() = default;
+    AudioSession() = default;
 
     std::unique_ptr<Engine::WavWriter> file_;  // until Start hands it to the audio service
     Engine::WavWriter* writer_ = nullptr;      // the file, wherever it is kept
