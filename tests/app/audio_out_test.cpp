@@ -179,7 +179,7 @@ TEST(AudioOut, TheFileIsFinishedHoweverTheRunEnds) {
     ProcessResult r = Testing::RunProcess(
         std::string(KESTREL_BINARY_DIR) + "/src/kestrel --headless --data-dir " + dir.str() + "/b --audio-out " +
         signalled + " & pid=$!; for i in $(seq 1200); do [ $(stat -c %s " + signalled +
-        ") -gt 100000 ] && break; sleep 0.05; done; kill -TERM $pid; wait $pid");
+        " 2>/dev/null || echo 0) -gt 100000 ] && break; sleep 0.05; done; kill -TERM $pid; wait $pid");
     EXPECT_EQ(r.code, 0) << r.err;
     const Wav bySignal = Read(signalled);
     EXPECT_TRUE(bySignal.wellFormed) << "the header was finished";
