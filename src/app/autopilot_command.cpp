@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/audio_session.h"
 #include "app/autopilot_driver.h"
 #include "app/command_line.h"
 #include "app/data_directory_claim.h"
@@ -24,6 +25,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kFreeRoamSeconds = 120.0f;  // simulated seconds of an open-ended drive
 constexpr float kSafetySeconds = 3600.0f;   // no mode takes the driver this long
+// Simulated seconds a recorded drive runs on past the finish: the result music starts 0.5 s after
+// it, and a recording of a drive ends on that music.
+constexpr float kRecordedResultSeconds = 6.0f;
 
 template <class T>
 std::string Number(T value) {
@@ -40,7 +44,8 @@ std::string WithSaved(std::string json, bool saved) {
 
 }  // namespace
 
-AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manual, float maxSeconds, FramePump* pump) {
+AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manual, float maxSeconds, FramePump* pump,
+                             float afterFinish) {
     auto owned = std::make_unique<AutopilotDriver>(runtime, AutopilotSettings{mode, manual});
     AutopilotDriver& driver = *owned;
     runtime.SetInputSource(std::move(owned));
@@ -49,6 +54,7 @@ AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manua
     AutopilotResult result;
     result.mode = mode;
     const auto wallStart = std::chrono::steady_clock::now();
+    double finishedAt = 0;
     GameManager* game = nullptr;
     while (result.simSeconds < maxSeconds && !QuitSignalled()) {
         float dt = kFrame;
@@ -62,8 +68,9 @@ AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manua
         }
         game = driver.gameManager();
         if (game && game->state() == GameState::Finished) {
+            if (!result.finished) finishedAt = result.simSeconds;
             result.finished = true;
-            break;
+            if (result.simSeconds >= finishedAt + afterFinish - kFrame / 2) break;
         }
     }
     if (game) {
@@ -101,6 +108,8 @@ int RunAutopilotCommand(const CommandLine& cl) {
     runtime.random().Seed(cl.seed);
     runtime.persistentDataPath = cl.dataDir;
     runtime.version = KESTREL_VERSION;
+    const std::unique_ptr<AudioSession> audio = AudioSession::Open(cl.audioOut);
+    if (!audio) return 2;
     std::unique_ptr<FramePump> pump;
     try {
         if (!cl.headless)
@@ -111,12 +120,14 @@ int RunAutopilotCommand(const CommandLine& cl) {
         std::cerr << "kestrel: " << e.what() << " (try --headless)\n";
         return 1;
     }
+    if (!audio->Start(runtime, !cl.headless)) return 1;
     if (pump && !cl.screenshotPath.empty()) pump->RequestScreenshot({cl.screenshotPath, *cl.screenshotAt});
     InstallQuitSignals();
     const float bound = cl.maxSeconds.value_or(mode == GameMode::FreeRoam ? kFreeRoamSeconds : kSafetySeconds);
     AutopilotResult result;
     try {
-        result = RunAutopilot(runtime, mode, cl.manual, bound, pump.get());
+        result = RunAutopilot(runtime, mode, cl.manual, bound, pump.get(),
+                              cl.audioOut.empty() ? 0.0f : kRecordedResultSeconds);
     } catch (const std::exception& e) {  // a screenshot's offscreen context that cannot be made
         std::cerr << "kestrel: " << e.what() << "\n";
         return 1;
@@ -125,6 +136,7 @@ int RunAutopilotCommand(const CommandLine& cl) {
     const bool saved = Program::global() && Program::global()->lastSaveStored().value_or(false);
     std::cout << WithSaved(result.ToJson(), saved) << std::endl;
     if (!result.screenshotError.empty()) std::cerr << "kestrel: screenshot: " << result.screenshotError << "\n";
+    if (!audio->Finish()) return 1;
     const bool done = result.finished || (mode == GameMode::FreeRoam && result.simSeconds >= bound - kFrame / 2);
     return done && saved && result.screenshotError.empty() ? 0 : 1;
 }

@@ -65,11 +65,12 @@ struct AutopilotResult {
 
 class FramePump;
 
-// Boots the game in `runtime` with the driver as its input and runs until MODE has finished or
-// `maxSeconds` of simulated time have passed; then quits the way the application quits. Frames are
-// 1/60 s as fast as the CPU allows, unless `pump` paces and shows them (the window).
+// Boots the game in `runtime` with the driver as its input and runs until MODE has finished (and
+// `afterFinish` simulated seconds more have passed, within the bound) or `maxSeconds` of simulated
+// time have passed; then quits the way the application quits. Frames are 1/60 s as fast as the CPU
+// allows, unless `pump` paces and shows them (the window).
 AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manual, float maxSeconds,
-                             FramePump* pump = nullptr);
+                             FramePump* pump = nullptr, float afterFinish = 0.0f);
 
 class AutopilotDriver : public Engine::InputSource {
 public:

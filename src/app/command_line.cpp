@@ -147,6 +147,20 @@ constexpr Option kOptions[] = {
          p.cl.screenshotAt = s;
          return true;
      }},
+    {"--audio-out", "FILE",
+     "write the sound of the whole run to FILE as a 48 kHz stereo 16-bit WAV, as long as the run's simulated "
+     "time (headless the mix is made in step with it: the same seed and inputs give the same file); the file "
+     "is finished however the run ends. With --autopilot the drive runs on 6 s past the finish, into the "
+     "result music",
+     false,
+     [](const std::string& v, Parsed& p, std::string& error) {
+         if (v.empty()) {
+             error = "--audio-out needs a file name";
+             return false;
+         }
+         p.cl.audioOut = v;
+         return true;
+     }},
     {"--autopilot", "MODE",
      "the built-in driver starts MODE from the title and drives it to the result, then prints one JSON line "
      "(mode, finished, totalTrip, totalTime, record, mileage, relocations, simSeconds, wallSeconds); exit 0 "
@@ -278,6 +292,7 @@ bool Resolve(Parsed& p, CommandLine& out, std::string& error) {
     }
     const bool shot = !out.screenshotPath.empty();
     if (!out.testTrackScript.empty() && shot) { error = "--screenshot does not apply to --test-track"; return false; }
+    if (!out.testTrackScript.empty() && !out.audioOut.empty()) { error = "--audio-out does not apply to --test-track"; return false; }
     if (!out.mode.empty() && !out.autopilotMode.empty()) { error = "--mode and --autopilot exclude each other"; return false; }
     if (!out.mode.empty() && !out.testTrackScript.empty()) { error = "--mode does not apply to --test-track"; return false; }
     if (!out.autopilotMode.empty()) {

@@ -23,6 +23,7 @@ struct CommandLine {
     std::string mode;               // --mode MODE: started once the title has loaded
     std::string screenshotPath;     // --screenshot FILE (with --at SECONDS)
     std::optional<float> screenshotAt;
+    std::string audioOut;           // --audio-out FILE.wav: the run's sound
     std::string profileKey, profileValue;  // profile set KEY VALUE
 };
 

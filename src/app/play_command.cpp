@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/audio_session.h"
 #include "app/command_line.h"
 #include "app/data_directory_claim.h"
 #include "app/frame_pump.h"
@@ -24,6 +25,8 @@ int RunPlayCommand(const CommandLine& cl) {
     runtime.random().Seed(cl.seed);
     runtime.persistentDataPath = cl.dataDir;
     runtime.version = KESTREL_VERSION;
+    const std::unique_ptr<AudioSession> audio = AudioSession::Open(cl.audioOut);
+    if (!audio) return 2;
 
     std::unique_ptr<FramePump> pump;
     try {
@@ -39,6 +42,7 @@ int RunPlayCommand(const CommandLine& cl) {
         std::cerr << "kestrel: " << e.what() << " (try --headless)\n";
         return 1;
     }
+    if (!audio->Start(runtime, !cl.headless)) return 1;
     if (!cl.screenshotPath.empty()) pump->RequestScreenshot({cl.screenshotPath, *cl.screenshotAt});
     std::unique_ptr<TitleStarter> starter;
     if (!cl.mode.empty()) starter = std::make_unique<TitleStarter>(*ParseGameMode(cl.mode), 0.0f);
@@ -68,6 +72,7 @@ int RunPlayCommand(const CommandLine& cl) {
         // A headless screenshot is the run's purpose: done once it is written.
         if (cl.headless && pump->screenshotTaken() && !cl.frames) break;
     }
+    if (!audio->Finish()) code = 1;
     runtime.NotifyQuit();
     // A save that failed has said why; the run then did not keep what it was asked to.
     if (Program::global() && Program::global()->lastSaveStored() == false) code = 1;

@@ -1,6 +1,7 @@
 // The game scene: the session, the player car on the first piece of the road, the road chain and
 // the traffic pool over the highway scenes' pieces, the controls, the chase camera and the HUD.
 // The highway scenes are built before this one in the same frame, so their pieces can be wired in.
+#include "content/car_audio.h"
 #include "content/car_effects.h"
 #include "content/highway_scenes.h"
 #include "content/scene_look.h"
@@ -119,6 +120,7 @@ void BuildGameScene(Engine::Scene& scene) {
     AddSky(cameraObject, /*useLastSkybox=*/true);
     AddSun(scene);
     AddCarEffects(scene, car);
+    AddCarAudio(scene, car, cameraObject.GetComponent<Engine::AudioListener>());
     if (initialPiece) AddScenery(scene, car);
 
     Engine::GameObject& hud = scene.CreateObject("HUD");

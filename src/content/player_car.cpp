@@ -11,7 +11,6 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/mesh_renderer.h"
-#include "presentation/road_bump_sound.h"
 #include "vehicle/anti_oversteer.h"
 #include "vehicle/automatic_transmission.h"
 #include "vehicle/brakes.h"
@@ -146,10 +145,6 @@ Engine::GameObject& BuildPlayerCar(Engine::Scene& scene) {
     auto& transmission = car.AddComponent<AutomaticTransmission>();
     auto& input = car.AddComponent<PlayerCarInput>();
     auto& setup = car.AddComponent<CarSettingChanger>();
-    // Receives every wheel's joint report; one thump per axle crossing at most.
-    auto& bump = car.AddComponent<RoadBumpSound>();
-    bump.speedThreshold = 3.0f;  // m/s: creeping over a joint is silent
-    bump.minInterval = 0.08f;    // s
 
     carBody.centerOfMass = &com.transform();
     drivetrain.poweredWheels = {&rl, &rr};

@@ -2,20 +2,24 @@
 
 #include "platform/runtime/game_object.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/transform.h"
 
 namespace Kestrel {
 
 RoadBumpSound::RoadBumpSound() { HandleMessage("OnRoadJointBump", &RoadBumpSound::OnRoadJointBump); }
 
-void RoadBumpSound::OnStart() { rigidbody = GetComponent<Engine::Rigidbody>(); }
+void RoadBumpSound::OnStart() {
+    if (!audioSource) audioSource = GetComponent<Engine::AudioSource>();
+    rigidbody = GetComponent<Engine::Rigidbody>();
+}
 
 void RoadBumpSound::OnFrame() { timer += runtime().time().deltaTime; }
 
 void RoadBumpSound::OnRoadJointBump() {
     if (!rigidbody) return;
-    float v = transform().InverseTransformDirection(rigidbody->velocity()).z;
+    const float v = transform().InverseTransformDirection(rigidbody->velocity()).z;
     if (v > speedThreshold && timer >= minInterval) {
-        ++thumps_;
+        if (audioSource) audioSource->PlayOneShot(bumpSound, 1.0f);
         timer = 0;
     }
 }
