@@ -36,10 +36,10 @@ namespace {
 
 // ---- the main menu's grid: two panels of buttons side by side, centred a little below the middle
 constexpr float kMenuY = 20;                  // units below the screen's middle
-constexpr Vec2 kModesPanel{660, 480};         // units
-constexpr Vec2 kMorePanel{484, 480};
-constexpr Vec2 kModeButton{292, 90};
-constexpr Vec2 kMoreButton{206, 90};
+constexpr Vec2 kModesPanel{640, 480};         // units
+constexpr Vec2 kMorePanel{504, 480};          // the two with a 24-unit gap fill 1280 less the margins
+constexpr Vec2 kModeButton{282, 90};
+constexpr Vec2 kMoreButton{216, 90};
 constexpr float kRowTop = 64, kRowStep = 100;  // units from a panel's top to its first row, between rows
 
 // A row's centre as an offset from the screen's middle (the panels are anchored at their left or
@@ -60,13 +60,13 @@ constexpr ModeEntry kModes[4][2] = {
 };
 
 void BuildHeader(TitleMenuBuild& b) {
-    Engine::Text& header = Label(b.canvas, "HeaderText", "", 60, Anchor::TopLeft, {kMargin, 24}, {720, 78});
+    Engine::Text& header = Label(b.canvas, "HeaderText", "", 60, Anchor::TopLeft, {kMargin, 24}, {690, 78});
     header.bold = true;
     header.wrap = false;
     Engine::Ui::AddImage(b.canvas, "headerAccent", Engine::ImageShape::RoundedRect, kAccent, Anchor::TopLeft,
                          {kMargin + 2, 104}, {88, 6})
         .cornerRadius = 3;
-    Engine::Text& mileage = Label(b.canvas, "mileageLabel", "", 28, Anchor::TopRight, {-kMargin, 34}, {460, 40},
+    Engine::Text& mileage = Label(b.canvas, "mileageLabel", "", 28, Anchor::TopRight, {-kMargin, 34}, {440, 40},
                                   Engine::HorizontalAlign::Right);
     mileage.bold = true;
     Engine::Text& version = Label(b.canvas, "versionLabel", "", 20, Anchor::BottomLeft, {kMargin, -14}, {320, 28});
@@ -117,7 +117,7 @@ void BuildMainMenu(TitleMenuBuild& b) {
         for (int col = 0; col < 2; ++col) {
             const auto& m = kMore[row][col];
             const float right = -(kMargin + kPad + (1 - col) * (kMoreButton.x + 16));
-            Engine::Button& button = MenuButton(page.gameObject(), m.name, m.label, Anchor::Right, {right, RowY(row)}, kMoreButton, 24);
+            Engine::Button& button = MenuButton(page.gameObject(), m.name, m.label, Anchor::Right, {right, RowY(row)}, kMoreButton, 22);
             if (m.enter) button.onClick.AddListener([&ui, enter = m.enter] { (ui.*enter)(); });
         }
 
@@ -126,7 +126,7 @@ void BuildMainMenu(TitleMenuBuild& b) {
                                                {kMargin, kMenuY + kModesPanel.y * 0.5f + 30}, {kModesPanel.x, 44});
     hint.color = {kAccent.r, kAccent.g, kAccent.b, 0.85f};
     hint.cornerRadius = 22;
-    Label(hint.gameObject(), "text", "New here? Read the Readme, then try Free Run.", 22, Anchor::Stretch, {}, {-32, 0},
+    Label(hint.gameObject(), "text", "New here? Read the Readme, then try Free Run.", 21, Anchor::Stretch, {}, {-24, 0},
           Engine::HorizontalAlign::Center)
         .bold = true;
     ui.tutorialLabel = hint.gameObject();

@@ -35,10 +35,18 @@ Engine::Panel& CarPagePanel(Engine::GameObject& canvas, const char* name) {
     return page;
 }
 
-// A row across the panel's width at `y` units from its top.
-Engine::Text& RowLabel(Engine::GameObject& page, const char* name, std::string text, float y, Engine::HorizontalAlign align,
-                       float size = 26) {
-    Engine::Text& t = Label(page, name, std::move(text), size, Anchor::StretchTop, {0, y}, {-2 * kPad, 34}, align);
+// A text in a share of the row across the panel (`from` to `to` of its width inside the padding),
+// at `y` units from its top: label and readout, or the two end captions, side by side.
+Engine::Text& RowLabel(Engine::GameObject& page, const char* name, std::string text, float y, float from, float to,
+                       Engine::HorizontalAlign align, float size = 26) {
+    Engine::Text& t = Label(page, name, std::move(text), size, Anchor::TopLeft, {}, {}, align);
+    Engine::RectTransform& r = *t.rectTransform();
+    r.anchorMin = {from, 0};
+    r.anchorMax = {to, 0};
+    r.pivot = {0, 0};
+    // The padding's share of each edge: the row runs from kPad to the width less kPad.
+    r.anchoredPosition = {kPad * (1 - 2 * from), y};
+    r.sizeDelta = {-2 * kPad * (to - from), 34};
     t.wrap = false;
     return t;
 }
@@ -56,14 +64,14 @@ struct SetupBlock {
 };
 SetupBlock AddSetupBlock(Engine::GameObject& page, const char* slider, const char* title, const char* low, const char* high,
                          float top) {
-    Engine::Text& t = RowLabel(page, (std::string(slider) + "Label").c_str(), title, top, Engine::HorizontalAlign::Left);
+    Engine::Text& t = RowLabel(page, (std::string(slider) + "Label").c_str(), title, top, 0, 0.72f, Engine::HorizontalAlign::Left);
     t.bold = true;
-    Engine::Text& value = RowLabel(page, (std::string(slider) + "Value").c_str(), "", top, Engine::HorizontalAlign::Right);
+    Engine::Text& value = RowLabel(page, (std::string(slider) + "Value").c_str(), "", top, 0.72f, 1, Engine::HorizontalAlign::Right);
     value.color = kGold;
     value.bold = true;
     Engine::Slider& s = RowSlider(page, slider, top + 36);
-    RowLabel(page, (std::string(slider) + "Low").c_str(), low, top + 82, Engine::HorizontalAlign::Left, 19).color = kDim;
-    RowLabel(page, (std::string(slider) + "High").c_str(), high, top + 82, Engine::HorizontalAlign::Right, 19).color = kDim;
+    RowLabel(page, (std::string(slider) + "Low").c_str(), low, top + 82, 0, 0.5f, Engine::HorizontalAlign::Left, 19).color = kDim;
+    RowLabel(page, (std::string(slider) + "High").c_str(), high, top + 82, 0.5f, 1, Engine::HorizontalAlign::Right, 19).color = kDim;
     return {&s, &value};
 }
 

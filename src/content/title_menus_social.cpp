@@ -209,12 +209,12 @@ void BuildControlsPage(TitleMenuBuild& b) {
     ControlsPage* page_ = &controls;
     for (const auto& a : kActions) {
         Engine::GameObject& row = Row(list, std::string(a.action), 60);
-        Engine::Text& name = Label(row, "label", a.label, 24, Anchor::Left, {8, -8}, {350, 32});
+        Engine::Text& name = Label(row, "label", a.label, 24, Anchor::Left, {8, -10}, {350, 30});
         name.bold = true;
         // Sticks and triggers are not rebound here; the row says they work it too.
         Engine::ActionBinding axesOnly;
         if (const Engine::ActionBinding* d = controls.defaults.FindAction(a.action)) axesOnly.axes = d->axes;
-        Label(row, "axes", axesOnly.axes.empty() ? "" : "and " + PadText(axesOnly), 18, Anchor::Left, {8, 16}, {350, 24}).color = kDim;
+        Label(row, "axes", axesOnly.axes.empty() ? "" : "and " + PadText(axesOnly), 18, Anchor::Left, {8, 16}, {350, 22}).color = kDim;
         const struct {
             const char* name;
             ControlsPage::SlotKind kind;
@@ -251,7 +251,7 @@ void BuildControlsPage(TitleMenuBuild& b) {
         .color = kDim;
 
     Engine::Button& reset = MenuButton(page, "resetBindingsButton", "Reset to defaults", Anchor::BottomRight, {-kPad, -kPad + 4},
-                                       {300, 64});
+                                       {320, 64}, 26);
     reset.onClick.AddListener([page_] { page_->ResetToDefaults(); });
     Engine::Button& back = BackButton(page);
     back.onClick.AddListener([page_] { page_->OnBack(); });
