@@ -17,6 +17,23 @@ constexpr float kBottomRow = 64;  // canvas units: the height of a page's bottom
 
 }  // namespace
 
+void Placements(Engine::Component& widget, Placement landscape, Placement portrait) {
+    auto& a = widget.gameObject().AddComponent<Engine::AspectPlacement>();
+    a.landscape = landscape;
+    a.portrait = portrait;
+    widget.gameObject().GetComponent<Engine::RectTransform>()->Place(landscape.anchor, landscape.position, landscape.size);
+}
+
+void Columns(Engine::Component& widget, float from, float to, float top, float height, float pad) {
+    Engine::RectTransform& r = *widget.gameObject().GetComponent<Engine::RectTransform>();
+    r.anchorMin = {from, 0};
+    r.anchorMax = {to, 0};
+    r.pivot = {0, 0};
+    // The padding's share of each edge: the row runs from `pad` to the width less `pad`.
+    r.anchoredPosition = {pad * (1 - 2 * from), top};
+    r.sizeDelta = {-2 * pad * (to - from), height};
+}
+
 Engine::Panel& PagePanel(Engine::GameObject& parent, std::string name, Anchor anchor, Vec2 position, Vec2 size) {
     Engine::Panel& p = Engine::Ui::AddPanel(parent, std::move(name), anchor, position, size);
     p.color = kPanel;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/ui/aspect_placement.h"
 #include "platform/ui/ui_builder.h"
 
 namespace Kestrel::Content::MenuStyle {
@@ -21,6 +22,18 @@ inline constexpr float kPanelRadius = 22;   // canvas units
 inline constexpr float kButtonRadius = 14;  // canvas units
 inline constexpr float kMargin = 56;        // canvas units from the screen's edges
 inline constexpr float kPad = 28;           // canvas units inside a panel
+// The canvas in portrait: narrower than the landscape layout, so that a phone held upright shows
+// the pages at nearly the size a landscape phone does instead of squeezing 1280 units into its
+// width. Every page has a placement for it.
+inline constexpr Engine::Vec2 kPortraitReference{760, 1280};
+inline constexpr float kPortraitWidth = kPortraitReference.x - 2 * kPad;  // a page's width in portrait
+
+using Placement = Engine::AspectPlacement::Placement;
+// Places `widget` for landscape now and gives it both placements to follow the screen.
+void Placements(Engine::Component& widget, Placement landscape, Placement portrait);
+// A widget spanning `from` to `to` of its parent's width inside the padding `pad`, `top` units
+// from the parent's top and `height` tall: columns that keep their shares at any width.
+void Columns(Engine::Component& widget, float from, float to, float top, float height, float pad = kPad);
 
 // A page: a dark rounded panel that takes the back action, fading in on unscaled time.
 Engine::Panel& PagePanel(Engine::GameObject& parent, std::string name, Engine::Anchor anchor, Engine::Vec2 position,

@@ -27,6 +27,12 @@ using Engine::Anchor;
 using Engine::Vec2;
 using namespace MenuStyle;
 
+Engine::Panel& StandardPage(Engine::GameObject& canvas, std::string name) {
+    Engine::Panel& page = PagePanel(canvas, std::move(name), kPageLandscape.anchor, kPageLandscape.position, kPageLandscape.size);
+    Placements(page, kPageLandscape, kPagePortrait);
+    return page;
+}
+
 void TitleMenuBuild::AddPage(Engine::GameObject& page, Engine::Selectable& first, bool further) {
     focus.pages.push_back({&page, &first});
     if (further) ui.otherPages.push_back(&page);
@@ -45,6 +51,9 @@ constexpr float kRowTop = 64, kRowStep = 100;  // units from a panel's top to it
 // A row's centre as an offset from the screen's middle (the panels are anchored at their left or
 // right middle).
 float RowY(int row) { return kMenuY - kModesPanel.y * 0.5f + kRowTop + row * kRowStep + kModeButton.y * 0.5f; }
+// In portrait the two panels stand one above the other under the header, centred.
+constexpr float kModesTop = 170, kMoreTop = kModesTop + kModesPanel.y + 24;
+constexpr float kPortraitModesX = (kPortraitReference.x - kModesPanel.x) * 0.5f;
 
 struct ModeEntry {
     GameMode mode;
@@ -69,6 +78,8 @@ void BuildHeader(TitleMenuBuild& b) {
     Engine::Text& mileage = Label(b.canvas, "mileageLabel", "", 28, Anchor::TopRight, {-kMargin, 34}, {440, 40},
                                   Engine::HorizontalAlign::Right);
     mileage.bold = true;
+    // Under the header in portrait, where the two do not fit side by side.
+    Placements(mileage, {Anchor::TopRight, {-kMargin, 34}, {440, 40}}, {Anchor::TopRight, {-kMargin, 116}, {440, 40}});
     Engine::Text& version = Label(b.canvas, "versionLabel", "", 20, Anchor::BottomLeft, {kMargin, -14}, {320, 28});
     version.color = kDim;
     b.ui.HeaderText = &header;
@@ -82,9 +93,12 @@ void BuildMainMenu(TitleMenuBuild& b) {
     ui.mainMenuUI = page.gameObject();
 
     Engine::Panel& modes = PagePanel(page.gameObject(), "modesPanel", Anchor::Left, {kMargin, kMenuY}, kModesPanel);
+    Placements(modes, {Anchor::Left, {kMargin, kMenuY}, kModesPanel}, {Anchor::Top, {0, kModesTop}, kModesPanel});
     modes.gameObject().GetComponent<Engine::BackHandler>()->set_enabled(false);  // the page's handler decides
     Caption(modes.gameObject(), "caption", "CHOOSE A MODE", Anchor::TopLeft, {kPad, 20}, {400, 30});
     Engine::Panel& more = PagePanel(page.gameObject(), "morePanel", Anchor::Right, {-kMargin, kMenuY}, kMorePanel);
+    // As wide as the modes in portrait, one above the other.
+    Placements(more, {Anchor::Right, {-kMargin, kMenuY}, kMorePanel}, {Anchor::Top, {0, kMoreTop}, kModesPanel});
     more.gameObject().GetComponent<Engine::BackHandler>()->set_enabled(false);
     Caption(more.gameObject(), "caption", "RECORDS, CAR AND MORE", Anchor::TopLeft, {kPad, 20}, {420, 30});
 
@@ -93,8 +107,10 @@ void BuildMainMenu(TitleMenuBuild& b) {
         for (int col = 0; col < 2; ++col) {
             const ModeEntry& m = kModes[row][col];
             Engine::Button& button = CaptionedButton(page.gameObject(), "mode." + std::string(GameModeName(m.mode)), m.label,
-                                                     m.caption, Anchor::Left,
-                                                     {kMargin + kPad + col * (kModeButton.x + 20), RowY(row)}, kModeButton);
+                                                     m.caption, Anchor::Left, {}, kModeButton);
+            const float x = kPad + col * (kModeButton.x + 20), y = kRowTop + row * kRowStep;
+            Placements(button, {Anchor::Left, {kMargin + x, RowY(row)}, kModeButton},
+                       {Anchor::TopLeft, {kPortraitModesX + x, kModesTop + y}, kModeButton});
             const std::int32_t value = static_cast<std::int32_t>(m.mode);
             button.onClick.AddListener([&ui, value] { ui.StartGameButtonClciked(value); });
             if (!first) first = &button;
@@ -118,12 +134,17 @@ void BuildMainMenu(TitleMenuBuild& b) {
             const auto& m = kMore[row][col];
             const float right = -(kMargin + kPad + (1 - col) * (kMoreButton.x + 16));
             Engine::Button& button = MenuButton(page.gameObject(), m.name, m.label, Anchor::Right, {right, RowY(row)}, kMoreButton, 22);
+            const float x = kPad + col * (kModeButton.x + 20), y = kRowTop + row * kRowStep;
+            Placements(button, {Anchor::Right, {right, RowY(row)}, kMoreButton},
+                       {Anchor::TopLeft, {kPortraitModesX + x, kMoreTop + y}, kModeButton});
             if (m.enter) button.onClick.AddListener([&ui, enter = m.enter] { (ui.*enter)(); });
         }
 
     // The first-steps hint, under the modes while nothing has been driven yet.
     Engine::Panel& hint = Engine::Ui::AddPanel(page.gameObject(), "tutorialLabel", Anchor::Left,
                                                {kMargin, kMenuY + kModesPanel.y * 0.5f + 30}, {kModesPanel.x, 44});
+    Placements(hint, {Anchor::Left, {kMargin, kMenuY + kModesPanel.y * 0.5f + 30}, {kModesPanel.x, 44}},
+               {Anchor::Top, {0, kMoreTop + kMorePanel.y + 16}, {kModesPanel.x, 44}});
     hint.color = {kAccent.r, kAccent.g, kAccent.b, 0.85f};
     hint.cornerRadius = 22;
     Label(hint.gameObject(), "text", "New here? Read the Readme, then try Free Run.", 21, Anchor::Stretch, {}, {-24, 0},
@@ -181,7 +202,7 @@ void BuildQuitDialog(TitleMenuBuild& b) {
 }
 
 void BuildRecords(TitleMenuBuild& b) {
-    Engine::Panel& page = PagePanel(b.canvas, "recordUI", Anchor::Center, kPagePosition, kPageSize);
+    Engine::Panel& page = StandardPage(b.canvas, "recordUI");
     Engine::ScrollView& scroll = PageScroll(page.gameObject(), "scroll", 112);
     Engine::Text& text = Label(scroll.content->gameObject(), "recordsText", "", 26, Anchor::Center, {}, {0, 0});
     text.autoHeight = true;
@@ -201,7 +222,7 @@ void BuildRecords(TitleMenuBuild& b) {
 }
 
 void BuildOptions(TitleMenuBuild& b) {
-    Engine::Panel& page = PagePanel(b.canvas, "optionsUI", Anchor::Center, kPagePosition, kPageSize);
+    Engine::Panel& page = StandardPage(b.canvas, "optionsUI");
     TitleUI& ui = b.ui;
     const struct {
         const char* name;
@@ -224,6 +245,9 @@ void BuildOptions(TitleMenuBuild& b) {
     for (int i = 0; i < 10; ++i) {
         const float x = kPad + (i % 2) * (kColumn + kPad), y = kPad - 4 + (i / 2) * 72.0f;
         Engine::Toggle& t = Engine::Ui::AddToggle(page.gameObject(), kToggles[i].name, kToggles[i].label, Anchor::TopLeft, {x, y}, {kColumn, 62});
+        // One column in portrait.
+        Placements(t, {Anchor::TopLeft, {x, y}, {kColumn, 62}},
+                   {Anchor::TopLeft, {kPad, kPad - 4 + i * 72.0f}, {kPagePortrait.size.x - 2 * kPad, 62}});
         t.cornerRadius = kButtonRadius;
         if (Engine::Text* l = Engine::Ui::LabelOf(t)) l->fontSize = 26;
         // Options take effect and are kept at once.
@@ -239,7 +263,7 @@ void BuildOptions(TitleMenuBuild& b) {
 }
 
 void BuildReadme(TitleMenuBuild& b) {
-    Engine::Panel& page = PagePanel(b.canvas, "tutorialUI", Anchor::Center, kPagePosition, kPageSize);
+    Engine::Panel& page = StandardPage(b.canvas, "tutorialUI");
     Engine::ScrollView& scroll = PageScroll(page.gameObject(), "scroll", 112);
     Engine::Text& text = Label(scroll.content->gameObject(), "tutorialText", "", 26, Anchor::Center, {}, {0, 0});
     text.autoHeight = true;
@@ -255,6 +279,7 @@ void BuildReadme(TitleMenuBuild& b) {
 
 void BuildNotices(Engine::GameObject& canvas) {
     Engine::Panel& panel = Engine::Ui::AddPanel(canvas, "noticePanel", Anchor::BottomRight, {-kMargin, -10}, {484, 64});
+    Placements(panel, {Anchor::BottomRight, {-kMargin, -10}, {484, 64}}, {Anchor::Bottom, {0, -48}, {kPortraitWidth, 64}});
     panel.color = {0.55f, 0.08f, 0.12f, 0.90f};
     panel.cornerRadius = 14;
     Engine::Text& text = Label(panel.gameObject(), "noticeText", "", 18, Anchor::Stretch, {}, {-24, -8});
@@ -277,6 +302,7 @@ TitleUI& BuildTitleMenus(Engine::Scene& scene, TitleManager& manager, TitleShowr
     Engine::Runtime& rt = scene.runtime();
     InstallSocialPlatform(rt);
     Engine::GameObject& canvas = Engine::Ui::CreateCanvas(rt, kTitleCanvas, &scene);
+    canvas.GetComponent<Engine::Canvas>()->portraitReferenceResolution = kPortraitReference;
     TitleUI& ui = canvas.AddComponent<TitleUI>();
     ui.manager = &manager;
     ui.showroom = showroom;

@@ -31,7 +31,7 @@ Engine::Panel& CarPagePanel(Engine::GameObject& canvas, const char* name) {
     Engine::Panel& page = PagePanel(canvas, name, Anchor::Left, {kMargin, kPagePosition.y}, {600, kPageSize.y});
     auto& placement = page.gameObject().AddComponent<Engine::AspectPlacement>();
     placement.landscape = {Anchor::Left, {kMargin, kPagePosition.y}, {600, kPageSize.y}};
-    placement.portrait = {Anchor::Bottom, {0, -110}, {kPageSize.x, kPageSize.y}};
+    placement.portrait = {Anchor::Bottom, {0, -124}, {kPagePortrait.size.x, 500}};
     return page;
 }
 

@@ -39,19 +39,32 @@ Engine::GameObject& Section(Engine::GameObject& list, std::string name, float sp
     return s;
 }
 
-Engine::Text& Cell(Engine::GameObject& row, const char* name, float x, float width, float size, HorizontalAlign align = HorizontalAlign::Left) {
-    Engine::Text& t = Label(row, name, "", size, Anchor::StretchVertical, {}, {width, 0}, align);
-    t.rectTransform()->Place(Anchor::Left, {x, 0}, {width, 0});
-    t.rectTransform()->anchorMin.y = 0;
-    t.rectTransform()->anchorMax.y = 1;
+// A cell of a row: `from` to `to` of the row's width, its whole height, a little apart from the next.
+Engine::Text& Cell(Engine::GameObject& row, const char* name, float from, float to, float size,
+                   HorizontalAlign align = HorizontalAlign::Left) {
+    Engine::Text& t = Label(row, name, "", size, Anchor::TopLeft, {}, {}, align);
+    Engine::RectTransform& r = *t.rectTransform();
+    r.anchorMin = {from, 0};
+    r.anchorMax = {to, 1};
+    r.pivot = {0, 0};
+    r.anchoredPosition = {4, 0};
+    r.sizeDelta = {-8, 0};
     t.wrap = false;
     return t;
+}
+
+// `from` to `to` of a row's width, `top` units down and `height` tall.
+template <class W>
+W& InColumn(W& widget, float from, float to, float top, float height) {
+    Columns(widget, from + 0.004f, to - 0.004f, top, height, 0);
+    return widget;
 }
 
 // ---- the name page
 
 void BuildSignIn(TitleMenuBuild& b, SocialPages& pages) {
     Engine::Panel& panel = PagePanel(b.canvas, "signInUI", Anchor::Center, kPagePosition, {780, 420});
+    Placements(panel, {Anchor::Center, kPagePosition, {780, 420}}, {Anchor::Center, {0, 0}, {kPagePortrait.size.x, 440}});
     Engine::GameObject& page = panel.gameObject();
     Label(page, "title", "Choose a player name", 36, Anchor::StretchTop, {0, 26}, {-2 * kPad, 48}).bold = true;
     Engine::Text& message = Label(page, "signInMessage", "", 22, Anchor::StretchTop, {0, 84}, {-2 * kPad, 64});
@@ -78,9 +91,9 @@ void BuildSignIn(TitleMenuBuild& b, SocialPages& pages) {
 // ---- leaderboards: per mode a header, five rows of rank, result and date, or "No Data"
 
 void BuildLeaderboards(TitleMenuBuild& b, SocialPages& pages) {
-    Engine::Panel& panel = PagePanel(b.canvas, "leaderboardUI", Anchor::Center, kPagePosition, kPageSize);
+    Engine::Panel& panel = StandardPage(b.canvas, "leaderboardUI");
     Engine::GameObject& page = panel.gameObject();
-    Engine::Text& player = Label(page, "leaderboardPlayer", "", 24, Anchor::StretchTop, {0, 20}, {-2 * kPad, 36});
+    Engine::Text& player = Label(page, "leaderboardPlayer", "", 22, Anchor::StretchTop, {0, 20}, {-2 * kPad, 36});
     player.wrap = false;
     Engine::ScrollView& scroll = PageScroll(page, "scroll", 112);
     scroll.rectTransform()->Fill({kPad, kPad, 64, 112});
@@ -107,9 +120,9 @@ void BuildLeaderboards(TitleMenuBuild& b, SocialPages& pages) {
             Engine::GameObject& row = Row(section, "row" + std::to_string(i), 38);
             SocialPages::LeaderboardRow& r = s.rows[i];
             r.row = row;
-            r.rank = &Cell(row, "rank", 12, 90, 24);
-            r.value = &Cell(row, "value", 120, 330, 24, HorizontalAlign::Right);
-            r.date = &Cell(row, "date", 500, 500, 22);
+            r.rank = &Cell(row, "rank", 0, 0.14f, 24);
+            r.value = &Cell(row, "value", 0.14f, 0.46f, 24, HorizontalAlign::Right);
+            r.date = &Cell(row, "date", 0.52f, 1, 22);
             r.rank->bold = r.value->bold = true;
             r.rank->color = i == 0 ? kGold : i == 1 ? kSilver : i == 2 ? kBronze : Engine::Color{1, 1, 1, 1};
             r.date->color = kDim;
@@ -133,7 +146,7 @@ void BuildLeaderboards(TitleMenuBuild& b, SocialPages& pages) {
 // ---- achievements: a badge, the title, what it takes, locked or unlocked
 
 void BuildAchievements(TitleMenuBuild& b, SocialPages& pages) {
-    Engine::Panel& panel = PagePanel(b.canvas, "achievementUI", Anchor::Center, kPagePosition, kPageSize);
+    Engine::Panel& panel = StandardPage(b.canvas, "achievementUI");
     Engine::GameObject& page = panel.gameObject();
     Engine::Text& summary = Label(page, "achievementSummary", "", 24, Anchor::StretchTop, {0, 20}, {-2 * kPad, 36});
     summary.bold = true;
@@ -142,16 +155,16 @@ void BuildAchievements(TitleMenuBuild& b, SocialPages& pages) {
     Engine::GameObject& list = scroll.content->gameObject();
     const std::size_t count = Achievements(Json::JsonSaveData{}).size();
     for (std::size_t i = 0; i < count; ++i) {
-        Engine::GameObject& row = Row(list, "achievement" + std::to_string(i), 62);
+        Engine::GameObject& row = Row(list, "achievement" + std::to_string(i), 80);
         SocialPages::AchievementRow r;
         r.row = row;
         r.badge = &Engine::Ui::AddImage(row, "badge", Engine::ImageShape::Circle, pages.lockedColor, Anchor::Left, {8, 0}, {40, 40});
-        r.title = &Label(row, "title", "", 24, Anchor::TopLeft, {64, 2}, {640, 30});
+        // Title and condition between the badge and the state; the condition may take two lines.
+        r.title = &Label(row, "title", "", 24, Anchor::StretchTop, {-58, 4}, {-64 - 180, 30});
         r.title->bold = true;
         r.title->wrap = false;
-        r.condition = &Label(row, "condition", "", 19, Anchor::TopLeft, {64, 32}, {800, 28});
+        r.condition = &Label(row, "condition", "", 19, Anchor::StretchTop, {-58, 34}, {-64 - 180, 46});
         r.condition->color = kDim;
-        r.condition->wrap = false;
         r.state = &Label(row, "state", "", 22, Anchor::Right, {-8, 0}, {160, 40}, HorizontalAlign::Right);
         r.state->bold = true;
         pages.achievementRows.push_back(r);
@@ -182,20 +195,23 @@ void BuildControlsPage(TitleMenuBuild& b) {
     ControlsPage& controls = b.canvas.AddComponent<ControlsPage>();
     controls.title = &b.ui;
     controls.defaults = DefaultBindings();
-    Engine::Panel& panel = PagePanel(b.canvas, "controlsUI", Anchor::Center, kPagePosition, kPageSize);
+    Engine::Panel& panel = StandardPage(b.canvas, "controlsUI");
     Engine::GameObject& page = panel.gameObject();
-    Engine::Text& status = Label(page, "statusText", "", 21, Anchor::StretchTop, {0, 16}, {-2 * kPad, 34});
+    Engine::Text& status = Label(page, "statusText", "", 21, Anchor::StretchTop, {0, 14}, {-2 * kPad, 54});
     status.color = kDim;
-    status.wrap = false;
+    status.verticalAlignment = Engine::VerticalAlign::Top;
     Engine::ScrollView& scroll = PageScroll(page, "scroll", 112);
-    scroll.rectTransform()->Fill({kPad, kPad, 58, 112});
+    scroll.rectTransform()->Fill({kPad, kPad, 72, 112});
     Engine::GameObject& list = scroll.content->gameObject();
     list.GetComponent<Engine::LayoutGroup>()->spacing = 6;
 
-    constexpr float kKey0 = 372, kKey1 = 604, kPadX = 836, kSlotW = 220;
+    // Columns as shares of the row, so that they fit the narrow portrait page as well.
+    constexpr float kLabelEnd = 0.31f, kSlotShare = (1 - kLabelEnd) / 3;
     Engine::GameObject& heads = Row(list, "columns", 30);
-    for (auto [name, text, x] : {std::tuple{"action", "ACTION", 8.0f}, {"keys", "KEYS", kKey0}, {"pad", "PAD", kPadX}})
-        Caption(heads, name, text, Anchor::Left, {x, 0}, {220, 30});
+    for (auto [name, text, from, to] : {std::tuple{"action", "ACTION", 0.0f, kLabelEnd},
+                                        {"keys", "KEYS", kLabelEnd, kLabelEnd + 2 * kSlotShare},
+                                        {"pad", "PAD", kLabelEnd + 2 * kSlotShare, 1.0f}})
+        InColumn(Caption(heads, name, text, Anchor::TopLeft, {}, {}), from, to, 0, 30);
 
     const struct {
         std::string_view action;
@@ -203,29 +219,36 @@ void BuildControlsPage(TitleMenuBuild& b) {
     } kActions[] = {
         {Actions::kSteerLeft, "Steer left"}, {Actions::kSteerRight, "Steer right"}, {Actions::kGas, "Gas"},
         {Actions::kBrake, "Brake"},          {Actions::kShiftUp, "Shift up"},       {Actions::kShiftDown, "Shift down"},
-        {Actions::kCamera, "Switch camera"}, {Actions::kReset, "Reset the car"},    {Actions::kPause, "Pause"},
+        {Actions::kCamera, "Camera"}, {Actions::kReset, "Reset the car"},    {Actions::kPause, "Pause"},
     };
     Engine::Selectable* first = nullptr;
     ControlsPage* page_ = &controls;
     for (const auto& a : kActions) {
         Engine::GameObject& row = Row(list, std::string(a.action), 60);
-        Engine::Text& name = Label(row, "label", a.label, 24, Anchor::Left, {8, -10}, {350, 30});
+        Engine::Text& name = InColumn(Label(row, "label", a.label, 24, Anchor::TopLeft, {}, {}), 0, kLabelEnd, 4, 30);
         name.bold = true;
+        name.wrap = false;
         // Sticks and triggers are not rebound here; the row says they work it too.
         Engine::ActionBinding axesOnly;
         if (const Engine::ActionBinding* d = controls.defaults.FindAction(a.action)) axesOnly.axes = d->axes;
-        Label(row, "axes", axesOnly.axes.empty() ? "" : "and " + PadText(axesOnly), 18, Anchor::Left, {8, 16}, {350, 22}).color = kDim;
+        Engine::Text& axes = InColumn(Label(row, "axes", axesOnly.axes.empty() ? "" : "and " + PadText(axesOnly), 18, Anchor::TopLeft, {}, {}),
+                                      0, kLabelEnd, 34, 22);
+        axes.color = kDim;
+        axes.wrap = false;
         const struct {
             const char* name;
             ControlsPage::SlotKind kind;
             std::size_t index;
-            float x;
-        } kSlots[] = {{"key0", ControlsPage::SlotKind::Key, 0, kKey0},
-                      {"key1", ControlsPage::SlotKind::Key, 1, kKey1},
-                      {"pad0", ControlsPage::SlotKind::Pad, 0, kPadX}};
-        for (const auto& s : kSlots) {
-            Engine::Button& slot = MenuButton(row, s.name, "", Anchor::Left, {s.x, 0}, {kSlotW, 52}, 22);
-            Engine::Ui::AddText(slot.gameObject(), "label", "", 22, Anchor::Stretch, {}, {-16, 0}).alignment = HorizontalAlign::Center;
+        } kSlots[] = {{"key0", ControlsPage::SlotKind::Key, 0},
+                      {"key1", ControlsPage::SlotKind::Key, 1},
+                      {"pad0", ControlsPage::SlotKind::Pad, 0}};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const auto& s = kSlots[k];
+            Engine::Button& slot = MenuButton(row, s.name, "", Anchor::TopLeft, {}, {});
+            InColumn(slot, kLabelEnd + k * kSlotShare, kLabelEnd + (k + 1) * kSlotShare, 4, 52);
+            Engine::Text& label = Engine::Ui::AddText(slot.gameObject(), "label", "", 20, Anchor::Stretch, {}, {-12, 0});
+            label.alignment = HorizontalAlign::Center;
+            label.wrap = false;
             const std::size_t index = controls.slots.size();
             controls.slots.push_back({&slot, std::string(a.action), a.label, s.kind, s.index});
             slot.onClick.AddListener([page_, index] { page_->BeginCapture(index); });
@@ -234,8 +257,11 @@ void BuildControlsPage(TitleMenuBuild& b) {
     }
 
     Engine::GameObject& sensitivity = Row(list, "sensitivity", 96);
-    Label(sensitivity, "label", "Steering sensitivity of keys and sticks", 24, Anchor::TopLeft, {8, 8}, {700, 32}).bold = true;
-    Engine::Text& value = Label(sensitivity, "value", "", 24, Anchor::TopRight, {-8, 8}, {120, 32}, HorizontalAlign::Right);
+    Engine::Text& sensitivityLabel =
+        InColumn(Label(sensitivity, "label", "Steering sensitivity (keys, sticks)", 22, Anchor::TopLeft, {}, {}), 0, 0.8f, 8, 32);
+    sensitivityLabel.bold = true;
+    sensitivityLabel.wrap = false;
+    Engine::Text& value = InColumn(Label(sensitivity, "value", "", 24, Anchor::TopLeft, {}, {}, HorizontalAlign::Right), 0.8f, 1, 8, 32);
     value.color = kGold;
     Engine::Slider& slider = Engine::Ui::AddSlider(sensitivity, "sensitivitySlider", Anchor::StretchTop, {0, 46}, {-16, 44});
     slider.minValue = Engine::Input::kMinSteeringSensitivity;
@@ -244,10 +270,10 @@ void BuildControlsPage(TitleMenuBuild& b) {
     slider.onValueChanged.AddListener([page_](float v) { page_->OnSensitivityChanged(v); });
 
     Engine::GameObject& tilt = Row(list, "tilt", 64);
-    Engine::Button& centre = MenuButton(tilt, "centreTiltButton", "Centre tilt here", Anchor::Left, {8, 0}, {300, 56}, 24);
+    Engine::Button& centre = InColumn(MenuButton(tilt, "centreTiltButton", "Centre tilt here", Anchor::TopLeft, {}, {}, 22), 0, 0.36f, 4, 56);
     centre.onClick.AddListener([page_] { page_->CentreTilt(); });
-    Label(tilt, "note", "For tilt steering: hold the device as you like to drive, then press.", 20, Anchor::Left, {324, 0},
-          {740, 56})
+    InColumn(Label(tilt, "note", "For tilt steering: hold the device the way you drive, then press.", 19, Anchor::TopLeft, {}, {}),
+             0.38f, 1, 4, 56)
         .color = kDim;
 
     Engine::Button& reset = MenuButton(page, "resetBindingsButton", "Reset to defaults", Anchor::BottomRight, {-kPad, -kPad + 4},
