@@ -1,17 +1,18 @@
 // The title menus: how soon they take input after launch, and what every page looks like.
 //
-//   title_bench [--launch KESTREL] [--runs N] [--shots DIR]
+//   title_bench [--launch] [--runs N] [--shots DIR]
 //
 // Without options: the frames and milliseconds from Boot to the first frame in which the main menu
 // takes input, in this process, headless (no GL).
-// --launch KESTREL: the same from exec, of the real executable in a window (SDL's offscreen video
-// driver, so no display is needed), as the median of N runs (5): the executable runs exactly as many
-// frames as the title needs to take input, each one drawn and presented, and exits; the figure is
-// exec to exit, so it slightly overstates the wait.
+// --launch: the same from exec, in a window as `kestrel` opens it (SDL's offscreen video driver, so
+// no display is needed), as the median of N runs (5): this program re-executes itself, which
+// loads the same libraries the game does, starts the game exactly as the play command does, and
+// stops once the main menu is drawn and presented, when the next frame hands it the input.
 // --shots DIR: every page of the menus over the title scene, drawn offscreen at 1280x720,
 // 1920x1080, 800x600 and portrait 720x1280, as DIR/<page>-WxH.png (a profile with some records is
 // made in a temporary data directory).
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_pump.h"
 #include "content/scenes.h"
 #include "content/title_menus.h"
 #include "core/program.h"
@@ -34,6 +36,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/ui_layer.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -80,40 +83,87 @@ int InProcess() {
     return 0;
 }
 
-int Launch(const std::string& exe, int runs) {
-    int frames = 0;
+// The child of --launch: the game's start as `kestrel` runs it in its window, up to the moment the
+// main menu takes input: the end of the frame that laid it out and put it on the screen, since the
+// next frame hands it the input first thing. Prints the milliseconds since the parent's clock
+// reading `startNs` (CLOCK_MONOTONIC, taken just before exec) and that next frame's number.
+int LaunchChild(long long startNs) {
+    const std::string dir = TempDir("launch");
+    double ms = 0;
+    int frame = 0;
     {
         Engine::Runtime rt;
+        rt.persistentDataPath = dir;
+        auto phase = [&](const char* what) {
+            if (!std::getenv("TITLE_BENCH_PHASES")) return;
+            timespec t{};
+            clock_gettime(CLOCK_MONOTONIC, &t);
+            std::fprintf(stderr, "%8.1f ms  %s\n",
+                         (static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec) - static_cast<double>(startNs)) / 1e6, what);
+        };
+        phase("main");
+        auto pump = std::make_unique<App::WindowPump>(rt);
+        phase("window and renderer");
+        rt.SetInputSource(pump->window().CreateInputSource());
         Content::Boot(rt);
-        frames = FramesToMenu(rt);
+        phase("boot");
+        Engine::UiLayer& ui = Engine::UiLayer::Of(rt);
+        while (frame < kMaxFrames) {
+            float dt = 0;
+            if (!pump->Begin(dt)) break;
+            rt.Frame(dt);
+            ++frame;
+            phase(("frame " + std::to_string(frame) + " simulated").c_str());
+            pump->End();
+            phase(("frame " + std::to_string(frame) + " drawn").c_str());
+            // Laid out and on the screen: the next frame's first step hands it the input.
+            if (ui.FindWidget(kFirstButton)) break;
+        }
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        ms = (static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec) - static_cast<double>(startNs)) / 1e6;
     }
-    if (frames < 0) return 1;
+    std::filesystem::remove_all(dir);
+    if (frame >= kMaxFrames) return 1;
+    std::printf("%.1f %d\n", ms, frame + 1);
+    return 0;
+}
+
+int Launch(const std::string& self, int runs) {
     std::vector<double> times;
+    int frames = 0;
     for (int r = 0; r < runs; ++r) {
-        const std::string dir = TempDir("launch");
-        const std::string count = std::to_string(frames + 1);
-        const auto t0 = Clock::now();
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) return 1;
+        timespec start{};
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        const std::string ns = std::to_string(static_cast<long long>(start.tv_sec) * 1000000000LL + start.tv_nsec);
         const pid_t pid = fork();
         if (pid == 0) {
+            dup2(pipeFds[1], STDOUT_FILENO);
+            close(pipeFds[0]);
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("ALSOFT_DRIVERS", "null", 1);
-            execl(exe.c_str(), exe.c_str(), "--frames", count.c_str(), "--data-dir", dir.c_str(), static_cast<char*>(nullptr));
+            execl(self.c_str(), self.c_str(), "--launch-child", ns.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+        close(pipeFds[1]);
+        char buf[128] = {};
+        const ssize_t n = read(pipeFds[0], buf, sizeof buf - 1);
+        close(pipeFds[0]);
         int status = 0;
         waitpid(pid, &status, 0);
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        std::filesystem::remove_all(dir);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            std::fprintf(stderr, "title_bench: %s exited with status %d\n", exe.c_str(), status);
+        double ms = 0;
+        if (n <= 0 || std::sscanf(buf, "%lf %d", &ms, &frames) != 2 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "title_bench: the launch run failed (status %d)\n", status);
             return 1;
         }
+        times.push_back(ms);
     }
     std::sort(times.begin(), times.end());
-    std::printf("window (offscreen), exec to exit after the first frame that takes input (frame %d): median %.0f ms, "
-                "best %.0f ms, worst %.0f ms over %d runs\n",
-                frames + 1, times[times.size() / 2], times.front(), times.back(), runs);
+    std::printf("window (SDL offscreen), exec to the main menu on screen, taking input from frame %d: "
+                "median %.0f ms, best %.0f ms, worst %.0f ms over %d runs\n",
+                frames, times[times.size() / 2], times.front(), times.back(), runs);
     return 0;
 }
 
@@ -250,21 +300,23 @@ int Shots(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string launch, shots;
+    std::string shots;
+    bool launch = false;
     int runs = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--launch" && i + 1 < argc) launch = argv[++i];
+        if (a == "--launch-child" && i + 1 < argc) return LaunchChild(std::atoll(argv[i + 1]));
+        if (a == "--launch") launch = true;
         else if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--shots" && i + 1 < argc) shots = argv[++i];
         else {
-            std::fprintf(stderr, "usage: title_bench [--launch KESTREL] [--runs N] [--shots DIR]\n");
+            std::fprintf(stderr, "usage: title_bench [--launch] [--runs N] [--shots DIR]\n");
             return 2;
         }
     }
     try {
         if (!shots.empty()) return Shots(shots);
-        if (!launch.empty()) return Launch(launch, runs);
+        if (launch) return Launch("/proc/self/exe", runs);
         return InProcess();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "title_bench: %s\n", e.what());

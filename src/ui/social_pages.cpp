@@ -73,14 +73,19 @@ void SocialPages::OnDestroy() {
 void SocialPages::ShowSignIn() {
     if (!title || !signInUI) return;
     title->ShowOtherPage(*signInUI, signInHeaderText);
-    SetText(signInMessage, "Your results go by this name on this device.");
-    if (Engine::InputField* field = playerNameField.get()) field->set_text("");
+    SetText(signInMessage, "Type the name your results go by on this device, or sign in as " + defaultPlayerName + ".");
+    if (Engine::InputField* field = playerNameField.get()) {
+        field->set_text("");
+        field->placeholder = defaultPlayerName;
+    }
 }
 
 void SocialPages::OnSignInSubmitted() {
     Engine::LocalSocialPlatform* local = Local(runtime());
     if (!local || !playerNameField) return;
-    const std::string why = local->SubmitName(playerNameField->text());
+    const std::string& typed = playerNameField->text();
+    const bool blank = typed.find_first_not_of(' ') == std::string::npos;
+    const std::string why = local->SubmitName(blank ? defaultPlayerName : typed);
     if (!why.empty()) {
         SetText(signInMessage, "<color=#FF5A5A>" + why + "</color>");
         return;

@@ -3,7 +3,8 @@
 // and the achievements (each locked or unlocked, with what it takes). It hands the platform its
 // screens when it starts and takes them back when it goes, so a platform that outlives the title
 // scene never shows a page that is gone. Each page is left with its back button (or the back
-// action) for the main menu; leaving the name page cancels the sign-in.
+// action) for the main menu; leaving the name page cancels the sign-in. An empty name field signs
+// in with the default name its placeholder shows, so that the page works with a pad alone.
 #pragma once
 
 #include <array>
@@ -49,6 +50,8 @@ public:
     std::string leaderboardHeaderText = "Leaderboards";
     std::string achievementHeaderText = "Achievements";
 
+    // Taken when the name field is left empty: a pad, which cannot type, signs in with it.
+    std::string defaultPlayerName = "Driver";
     Engine::Ref<Engine::GameObject> signInUI;
     Engine::Ref<Engine::InputField> playerNameField;
     Engine::Ref<Engine::Text> signInMessage;  // why a name was not taken

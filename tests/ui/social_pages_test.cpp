@@ -30,8 +30,8 @@ TEST_F(SocialScreens, TheFirstTapAsksForANameAndOnlyTheNextOpensTheScreen) {
     ASSERT_TRUE(Click("mainMenuUI/leaderboardsButton"));
     ASSERT_TRUE(Shown("signInUI")) << "not signed in: the platform asks first";
     EXPECT_FALSE(Shown("leaderboardUI"));
-    // A name of spaces, or one too long, is refused and keeps the page.
-    for (const char* bad : {"   ", "abcdefghijklmnopqrstuvwxyz"}) {
+    // A name too long, or with a tab in it, is refused and keeps the page.
+    for (const char* bad : {"abcdefghijklmnopqrstuvwxyz", "a\tb"}) {
         ui.FindWidget("signInUI/playerNameField")->GetComponent<Engine::InputField>()->set_text(bad);
         ASSERT_TRUE(Click("signInUI/signInButton"));
         EXPECT_TRUE(Shown("signInUI")) << bad;
@@ -47,6 +47,14 @@ TEST_F(SocialScreens, TheFirstTapAsksForANameAndOnlyTheNextOpensTheScreen) {
     ASSERT_TRUE(Click("mainMenuUI/leaderboardsButton"));
     EXPECT_TRUE(Shown("leaderboardUI"));
     EXPECT_EQ(TextOf("leaderboardUI/leaderboardPlayer"), "Best five of each mode for Robin");
+}
+
+TEST_F(SocialScreens, WithAPadAloneTheEmptyFieldSignsInWithTheNameItShows) {
+    ASSERT_TRUE(Click("mainMenuUI/leaderboardsButton"));
+    ui.SetFocus(ui.FindWidget("signInUI/signInButton")->GetComponent<Engine::Selectable>());
+    Submit();
+    EXPECT_TRUE(Shown("mainMenuUI"));
+    EXPECT_EQ(Engine::SocialPlatform::Of(rt)->userName(), "Driver");
 }
 
 TEST_F(SocialScreens, CancellingTheNameChangesNothing) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -216,6 +217,20 @@ TEST_F(TitleMenus, TheCarTurnsOnItsTurntableForTheCarPagesAndTheFlightGoesOnAfte
     EXPECT_TRUE(flight.enabled());
     Frames(60);
     EXPECT_GT(Engine::Distance(camera.position(), paused), 15.0f) << "the flight goes on";
+}
+
+TEST_F(TitleMenus, AFailedSaveShowsAsANoticeForAWhileAndTheMenusGoOn) {
+    EXPECT_FALSE(Shown("noticePanel"));
+    std::filesystem::create_directories(Program::global()->saveFilePath());  // a directory in the file's place
+    ASSERT_TRUE(Click("mainMenuUI/optionsButton"));
+    ASSERT_TRUE(Click("optionsUI/MphToggle"));
+    ASSERT_TRUE(Shown("noticePanel"));
+    EXPECT_TRUE(TextOf("noticePanel/noticeText").starts_with("Not saved: ")) << TextOf("noticePanel/noticeText");
+    EXPECT_TRUE(profile().options.useMph) << "the option still took effect";
+    ASSERT_TRUE(Click("optionsUI/backButton"));
+    EXPECT_TRUE(Shown("mainMenuUI"));
+    Frames(60 * 11);
+    EXPECT_FALSE(Shown("noticePanel"));
 }
 
 TEST_F(TitleMenus, BackOnTheMainMenuAsksBeforeQuitting) {

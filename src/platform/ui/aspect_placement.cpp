@@ -6,14 +6,17 @@
 namespace Kestrel::Engine {
 
 void AspectPlacement::Apply(int width, int height) {
-    const bool portrait = height > width;
-    if (placed_ && portrait == portrait_) return;
+    portrait_ = height > width;
     RectTransform* rt = GetComponent<RectTransform>();
     if (!rt) return;
-    const Placement& p = portrait ? this->portrait : landscape;
+    // Placed afresh only when something differs, so that the layer lays out again only then.
+    const Placement& p = portrait_ ? portrait : landscape;
+    Vec2 anchorMin, anchorMax, pivot;
+    AnchorPreset(p.anchor, anchorMin, anchorMax, pivot);
+    if (rt->anchorMin == anchorMin && rt->anchorMax == anchorMax && rt->pivot == pivot && rt->anchoredPosition == p.position &&
+        rt->sizeDelta == p.size)
+        return;
     rt->Place(p.anchor, p.position, p.size);
-    portrait_ = portrait;
-    placed_ = true;
     UiLayer::Of(runtime()).MarkLayoutDirty();
 }
 

@@ -1,7 +1,8 @@
 // Two placements for one widget, one for landscape screens and one for portrait, switched when
 // the screen's shape changes: a page that sits beside something in landscape can sit below it in
-// portrait. It places its object's RectTransform when it starts and in the frame hook after a
-// change (the layer lays out after the frame hooks, so the new placement is drawn that frame).
+// portrait. It owns its object's placement: it places the RectTransform when enabled and in every
+// frame hook where the placement for the screen differs from the present one (the layer lays out
+// after the frame hooks, so a new placement is drawn that frame).
 #pragma once
 
 #include "platform/runtime/component.h"
@@ -28,7 +29,6 @@ protected:
 
 private:
     bool portrait_ = false;
-    bool placed_ = false;
 };
 
 }  // namespace Kestrel::Engine
