@@ -10,7 +10,6 @@
 #include "content/title_menus_parts.h"
 #include "platform/text/format.h"
 #include "platform/text/html_color.h"
-#include "platform/ui/aspect_placement.h"
 #include "platform/ui/back_handler.h"
 #include "vehicle/car_setting_changer.h"
 #include "vehicle/drivetrain.h"
@@ -29,9 +28,8 @@ constexpr float kBlock = 124;  // units per slider block: label row, slider, end
 // Beside the car in landscape, below it in portrait (where the canvas is 1280 units wide and tall).
 Engine::Panel& CarPagePanel(Engine::GameObject& canvas, const char* name) {
     Engine::Panel& page = PagePanel(canvas, name, Anchor::Left, {kMargin, kPagePosition.y}, {600, kPageSize.y});
-    auto& placement = page.gameObject().AddComponent<Engine::AspectPlacement>();
-    placement.landscape = {Anchor::Left, {kMargin, kPagePosition.y}, {600, kPageSize.y}};
-    placement.portrait = {Anchor::Bottom, {0, -124}, {kPagePortrait.size.x, 500}};
+    Placements(page, {Anchor::Left, {kMargin, kPagePosition.y}, {600, kPageSize.y}},
+               {Anchor::Bottom, {0, -124}, {kPagePortrait.size.x, 500}});
     return page;
 }
 

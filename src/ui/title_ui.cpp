@@ -121,6 +121,7 @@ void TitleUI::ShowOptions() {
     SwitchTo(Page::Options, optionsPageHeaderText);
 }
 
+// The header first, then the text, then the pages (SwitchTo sets the same header again).
 void TitleUI::ShowTutorial() {
     if (Engine::Text* h = HeaderText.get()) h->set_text(tutorialHeaderText);
     InsertTutorialText();

@@ -247,10 +247,20 @@ TEST_F(TitleMenus, BackOnTheMainMenuAsksBeforeQuitting) {
     EXPECT_TRUE(rt.quitRequested());
 }
 
-TEST_F(TitleMenus, AModeButtonStartsThatMode) {
+TEST_F(TitleMenus, AModeButtonStartsThatModeAndTheMenusWorkAgainBackOnTheTitle) {
     ASSERT_TRUE(Click("mainMenuUI/mode.Run10km"));
     EXPECT_EQ(GameManager::gameMode(), GameMode::Run10km);
-    EXPECT_TRUE(rt.RunUntil([&] { return rt.activeScene() && rt.activeScene()->name() == "Game"; }, 600));
+    ASSERT_TRUE(rt.RunUntil([&] { return rt.activeScene() && rt.activeScene()->name() == "Game"; }, 600));
+    Frames(30);
+    rt.FindObjectOfType<GameManager>()->BackToTitle();
+    ASSERT_TRUE(RunUntilShown("mainMenuUI/mode.Arcade"));
+    ASSERT_TRUE(Click("mainMenuUI/achievementsButton"));
+    EXPECT_TRUE(Shown("signInUI")) << "the social platform has the new title's pages";
+    Back();
+    ASSERT_TRUE(Click("mainMenuUI/paintShopButton"));
+    Frames(60);
+    EXPECT_TRUE(rt.FindObjectOfType<TitleShowroom>()->car->activeInHierarchy());
+    EXPECT_TRUE(rt.errors().empty()) << rt.errors().front();
 }
 
 // Keys alone: the focus shows from the first press on the page's first widget, the arrows reach
