@@ -1,7 +1,8 @@
 // The built-in driver: an input source that plays the game through the controls a player has.
 // It tilts the "device" to steer, presses and releases the on-screen gas and brake buttons,
 // swipes up and down to shift when the automatic transmission is off, and presses reset when the
-// car is stuck. It starts its mode from the title screen the way the title's mode buttons do.
+// car is stuck. It starts its mode from the title screen as a player does: by clicking the mode's
+// button on the main menu.
 //
 // Driving, one step after another every frame (Drive):
 //   1. the lane: a lane path of the road chain in the car's direction of travel, kept, handed on

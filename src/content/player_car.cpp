@@ -111,6 +111,19 @@ void AddLook(Engine::Scene& scene, Engine::GameObject& car) {
 
 }  // namespace
 
+Engine::GameObject& BuildPlayerCarModel(Engine::Scene& scene) {
+    Engine::GameObject& car = scene.CreateObject(std::string(kPlayerCarName) + "Model");
+    AddLook(scene, car);
+    const SportsCarModel& model = SportsCar();
+    for (int i = 0; i < 4; ++i) {
+        const float x = (i % 2 == 0 ? -0.5f : 0.5f) * kTrack;
+        const float z = (i < 2 ? 0.5f : -0.5f) * kWheelbase;
+        Engine::GameObject& wheel = AddMeshObject(scene, car, std::string(kWheelNames[i]) + "Model", model.wheel, TrimMaterial());
+        wheel.transform().set_localPosition({x, kWheelRadius, z});
+    }
+    return car;
+}
+
 Engine::GameObject& BuildPlayerCar(Engine::Scene& scene) {
     Engine::GameObject& car = scene.CreateObject(kPlayerCarName);
     car.tag = "Player";

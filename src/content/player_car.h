@@ -22,4 +22,9 @@ inline constexpr const char* kWheelNames[4] = {"WheelFL", "WheelFR", "WheelRL", 
 // Builds the car at the origin facing +z; an Engine::Template.
 Engine::GameObject& BuildPlayerCar(Engine::Scene& scene);
 
+// The same car's look alone, without physics or controls (body in the body paint, trim, lamps, the
+// four wheels resting on the ground): what the title's turntable shows. Origin on the ground under
+// the car's centre, facing +z.
+Engine::GameObject& BuildPlayerCarModel(Engine::Scene& scene);
+
 }  // namespace Kestrel::Content

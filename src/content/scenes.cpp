@@ -1,7 +1,10 @@
 #include "content/scenes.h"
 
+#include <iostream>
+
 #include "content/highway_scenes.h"
 #include "controls/game_bindings.h"
+#include "platform/runtime/input_settings.h"
 
 namespace Kestrel::Content {
 
@@ -16,7 +19,10 @@ void RegisterScenes(Engine::Runtime& runtime) {
 }
 
 void Boot(Engine::Runtime& runtime) {
-    runtime.input().SetBindings(DefaultBindings());
+    // The player's own controls where they kept some; a damaged file leaves the defaults, said once.
+    const Engine::InputSettingsRead controls = Engine::ReadInputSettings(runtime.persistentDataPath, DefaultBindings());
+    if (!controls.problem.empty()) std::cerr << "kestrel: " << controls.problem << "; the default controls are used\n";
+    controls.settings.ApplyTo(runtime.input());
     RegisterScenes(runtime);
     runtime.LoadSceneNow(kStartupScene);
 }

@@ -16,8 +16,9 @@ inline constexpr const char* kGameScene = "Game";
 std::vector<std::string> HighwaySceneNames();
 
 void RegisterScenes(Engine::Runtime& runtime);
-// Hands the game's bindings to the input, registers the scenes and loads the start-up scene,
-// which takes the run to the title screen.
+// Hands the game's bindings to the input (the player's own from the data directory's input
+// settings, if any), registers the scenes and loads the start-up scene, which takes the run to
+// the title screen.
 void Boot(Engine::Runtime& runtime);
 
 // One builder per scene (a file each).

@@ -1,8 +1,21 @@
 #include "platform/runtime/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Kestrel::Engine {
+
+void Input::SetSteeringSensitivity(float s) {
+    steeringSensitivity_ = std::isfinite(s) ? Clamp(s, kMinSteeringSensitivity, kMaxSteeringSensitivity) : 1.0f;
+}
+
+void Input::SetTiltNeutral(Vec3 reading) {
+    constexpr float kMinReading = 0.2f;  // g: less is no hold of a device
+    const bool usable = std::isfinite(reading.x) && std::isfinite(reading.y) && std::isfinite(reading.z) &&
+                        reading.Length() >= kMinReading;
+    tiltNeutral_ = usable ? reading.Normalized() : Vec3{0, 0, -1};
+    neutralTurn_ = FromToRotation(tiltNeutral_, {0, 0, -1});
+}
 
 void Input::SetBindings(InputBindings bindings) {
     bindings_ = std::move(bindings);

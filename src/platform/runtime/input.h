@@ -35,8 +35,11 @@ public:
         return it == gamepadAxes_.end() ? 0.0f : it->second;
     }
     // Device acceleration in g, the way gravity pulls: (0, 0, -1) lying flat with the screen up.
-    // In the frame of the screen as held (x right, y up the screen, z out of it).
-    Vec3 acceleration() const { return acceleration_; }
+    // In the frame of the screen as held (x right, y up the screen, z out of it), turned so that
+    // the reading the player chose as level (tiltNeutral) reads (0, 0, -1).
+    Vec3 acceleration() const { return neutralTurn_ * acceleration_; }
+    // The reading as the device gave it.
+    Vec3 rawAcceleration() const { return acceleration_; }
     // Primary pointer (mouse or first touch), in pixels from the bottom-left corner.
     bool pointerHeld() const { return pointerHeld_; }
     bool pointerDown() const { return pointerDown_; }
@@ -44,6 +47,25 @@ public:
     Vec3 pointerPosition() const { return pointerPosition_; }
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
+
+    // ---- what the device has, as its source reports it (a desktop has neither; a phone both)
+    struct Capabilities {
+        bool touchScreen = false;
+        bool accelerometer = false;
+    };
+    const Capabilities& capabilities() const { return capabilities_; }
+    void SetCapabilities(Capabilities c) { capabilities_ = c; }
+
+    // ---- the player's tuning, kept with the bindings (input_settings.h)
+    // How far the steering keys and stick lean the tilt a source synthesises, as a factor of the
+    // source's own lean; 0.25..3, so that steering never dies or jumps to full lock on a tap.
+    static constexpr float kMinSteeringSensitivity = 0.25f, kMaxSteeringSensitivity = 3.0f;
+    float steeringSensitivity() const { return steeringSensitivity_; }
+    void SetSteeringSensitivity(float s);
+    // The raw reading taken as level ("centre here"); (0, 0, -1), flat, by default. A reading
+    // shorter than 0.2 g (a device in free fall, or nonsense) is refused and the default kept.
+    Vec3 tiltNeutral() const { return tiltNeutral_; }
+    void SetTiltNeutral(Vec3 reading);
 
     // ---- actions, by the bindings table. Unknown actions are never held.
     void SetBindings(InputBindings bindings);
@@ -106,6 +128,10 @@ private:
     std::set<GamepadButton> buttonsHeld_, buttonsPressed_, buttonsReleased_;
     std::map<GamepadAxis, float> gamepadAxes_;
     Vec3 acceleration_{0, 0, -1};  // lying flat, screen up
+    Vec3 tiltNeutral_{0, 0, -1};
+    Quat neutralTurn_ = Quat::Identity();  // tiltNeutral_ onto (0, 0, -1), the shortest way
+    float steeringSensitivity_ = 1;
+    Capabilities capabilities_;
     bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false;
     Vec3 pointerPosition_;
     int screenWidth_ = 1280, screenHeight_ = 720;

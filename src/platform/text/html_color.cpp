@@ -39,14 +39,26 @@ bool TryParseHtmlColor(std::string_view text, Color& out) {
     return true;
 }
 
-std::string ToHtmlStringRGB(Color c) {
+namespace {
+
+void AppendHex(std::string& s, float v) {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    const int byte = Channel255(v);
+    s += kHex[byte >> 4];
+    s += kHex[byte & 15];
+}
+
+}  // namespace
+
+std::string ToHtmlStringRGB(Color c) {
     std::string s = "#";
-    for (float v : {c.r, c.g, c.b}) {
-        const int byte = Channel255(v);
-        s += kHex[byte >> 4];
-        s += kHex[byte & 15];
-    }
+    for (float v : {c.r, c.g, c.b}) AppendHex(s, v);
+    return s;
+}
+
+std::string HexRGBA(Color c) {
+    std::string s;
+    for (float v : {c.r, c.g, c.b, c.a}) AppendHex(s, v);
     return s;
 }
 

@@ -16,4 +16,8 @@ bool TryParseHtmlColor(std::string_view text, Color& out);
 // with halves away from zero (0.5 -> 128). Alpha is dropped; NaN channels count as 0.
 std::string ToHtmlStringRGB(Color c);
 
+// "RRGGBBAA" (no "#"), upper-case, the channels rounded as above: the form rich-text colour tags
+// take after their "#".
+std::string HexRGBA(Color c);
+
 }  // namespace Kestrel::Engine

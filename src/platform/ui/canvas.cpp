@@ -8,7 +8,8 @@ namespace Kestrel::Engine {
 
 float Canvas::ComputeScale(int width, int height, float pixelsPerPoint) const {
     const float w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
-    const float rw = w / std::max(referenceResolution.x, 1.0f), rh = h / std::max(referenceResolution.y, 1.0f);
+    const Vec2 reference = ReferenceFor(width, height);
+    const float rw = w / std::max(reference.x, 1.0f), rh = h / std::max(reference.y, 1.0f);
     switch (scaleMode) {
         case CanvasScaleMode::Expand: return std::min(rw, rh);
         case CanvasScaleMode::MatchWidthOrHeight: {

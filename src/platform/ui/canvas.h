@@ -25,6 +25,10 @@ public:
     // Reference pixels the layout is designed for: the HUD and the menus are laid out for a
     // 1280x720 landscape phone, the middle of the screens the game runs on.
     Vec2 referenceResolution{1280, 720};
+    // Reference pixels on a screen taller than wide; zero (the default): referenceResolution there
+    // too. A layout narrower in portrait (its pages placed for it, see aspect_placement.h) gets
+    // larger units instead of a landscape layout squeezed into the width.
+    Vec2 portraitReferenceResolution{0, 0};
     CanvasScaleMode scaleMode = CanvasScaleMode::Expand;
     float matchWidthOrHeight = 0.5f;  // MatchWidthOrHeight only: halfway keeps both in proportion
     float constantScale = 1.0f;       // ConstantPixelSize only
@@ -36,6 +40,12 @@ public:
     float scaleFactor() const { return scale_; }
     // The canvas's own rectangle in canvas units: the drawable divided by the scale.
     UiRect rect() const { return rect_; }
+    // The reference resolution for a drawable of width x height pixels.
+    Vec2 ReferenceFor(int width, int height) const {
+        return height > width && portraitReferenceResolution.x > 0 && portraitReferenceResolution.y > 0
+                   ? portraitReferenceResolution
+                   : referenceResolution;
+    }
     // The scale for a drawable of width x height pixels with `pixelsPerPoint` pixels per window point.
     float ComputeScale(int width, int height, float pixelsPerPoint) const;
 

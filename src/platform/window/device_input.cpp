@@ -359,8 +359,10 @@ void DeviceInput::Synthesise(Input& input, float dt) {
 
     float keys = 0, stick = 0;
     if (const NamedAxisBinding* tilt = bindings.FindNamedAxis(bindings.tiltAxis)) parts(*tilt, keys, stick);
-    const float limit = std::max(keyTilt, stickTilt);
-    const float target = Clamp(keys * keyTilt + stick * stickTilt, -limit, limit);
+    // The player's sensitivity scales both leans (and how far they may go together).
+    const float gain = input.steeringSensitivity();
+    const float limit = std::max(keyTilt, stickTilt) * gain;
+    const float target = Clamp((keys * keyTilt + stick * stickTilt) * gain, -limit, limit);
     tilt_ = RampTilt(tilt_, target, dt, tiltRiseRate, tiltFallRate);
 
     if (hasAccelerometer_) {

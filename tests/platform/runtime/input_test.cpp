@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace Kestrel::Engine {
 namespace {
 
@@ -82,6 +84,35 @@ TEST(InputActions, NewBindingsTakeOverAtOnce) {
     EXPECT_FALSE(f.input.GetAction("Pause")) << "Escape no longer pauses";
     f.Frame([](Input& in) { in.SetKey(Key::Tab, true); });
     EXPECT_TRUE(f.input.GetActionDown("Pause"));
+}
+
+// "Centre here": the reading the player holds the device at reads as level, and turning from it
+// reads as turning from level; the default and a refused reading leave the raw reading alone.
+TEST(InputTilt, TheChosenNeutralReadsAsLevelAndSteeringIsMeasuredFromIt) {
+    Input input;
+    const Vec3 held = Vec3{0, -0.5f, -0.866f}.Normalized();  // tipped toward the player
+    input.SetAcceleration(held);
+    EXPECT_EQ(input.acceleration(), held) << "no neutral chosen: the raw reading";
+    input.SetTiltNeutral(input.rawAcceleration());
+    EXPECT_NEAR(Distance(input.acceleration(), {0, 0, -1}), 0, 1e-5f);
+    // Tipped toward the player, steering still reads across the screen as it did.
+    input.SetAcceleration(AngleAxis(20, {0, 1, 0}) * held);
+    EXPECT_NEAR(input.acceleration().x, input.rawAcceleration().x, 1e-5f);
+    // A device held leaning right is level there: flat now reads as leaning left by as much.
+    const Vec3 leaning = Vec3{0.3f, 0, -0.954f}.Normalized();
+    input.SetTiltNeutral(leaning);
+    input.SetAcceleration(leaning);
+    EXPECT_NEAR(input.acceleration().x, 0, 1e-5f);
+    input.SetAcceleration({0, 0, -1});
+    EXPECT_NEAR(input.acceleration().x, -0.3f, 0.01f);
+    for (Vec3 refused : {Vec3{0, 0, 0}, Vec3{0.05f, 0, 0}, Vec3{std::nanf(""), 0, -1}}) {
+        input.SetTiltNeutral(refused);
+        EXPECT_EQ(input.tiltNeutral(), (Vec3{0, 0, -1}));
+    }
+    input.SetSteeringSensitivity(10);
+    EXPECT_EQ(input.steeringSensitivity(), Input::kMaxSteeringSensitivity);
+    input.SetSteeringSensitivity(std::nanf(""));
+    EXPECT_EQ(input.steeringSensitivity(), 1.0f);
 }
 
 }  // namespace

@@ -49,5 +49,11 @@ TEST(HtmlColor, WritesClampedRoundedUpperCaseRGB) {
     }
 }
 
+TEST(HtmlColor, RichTextColoursCarryAlphaAndNoHash) {
+    EXPECT_EQ(HexRGBA({0.5f, 0.25f, 1.0f, 0.3f}), "8040FF4D");  // 76.5 -> 77
+    EXPECT_EQ(HexRGBA({1, 0, 0.4666667f, 1}), "FF0077FF");
+    EXPECT_EQ(HexRGBA({-1, 2, std::numeric_limits<float>::quiet_NaN(), 0}), "00FF0000");
+}
+
 }  // namespace
 }  // namespace Kestrel::Engine

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/ui/aspect_placement.h"
 #include "ui_fixture.h"
 
 namespace Kestrel::Engine {
@@ -59,6 +60,36 @@ TEST_F(LayoutTest, ScaleModesMatchWidthOrHeightOrKeepPointsConstant) {
         Frames();
         EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-4f) << static_cast<int>(c.mode) << " at " << c.w << "x" << c.h;
         EXPECT_NEAR(canvas.rect().w * canvas.scaleFactor(), c.w, 0.01f);
+    }
+}
+
+// A layout with a portrait reference and placements for it: upright, the narrower reference gives
+// larger units, and each widget takes its portrait placement in the frame the screen turns.
+TEST_F(LayoutTest, APortraitReferenceAndPlacementsTakeOverWhenTheScreenStandsUpright) {
+    canvas.portraitReferenceResolution = {760, 1280};
+    Panel& page = Ui::AddPanel(canvasObject, "page", Anchor::Left, {40, 0}, {600, 400});
+    auto& placement = page.gameObject().AddComponent<AspectPlacement>();
+    placement.landscape = {Anchor::Left, {40, 0}, {600, 400}};
+    placement.portrait = {Anchor::Bottom, {0, -40}, {680, 500}};
+    const struct {
+        int w, h;
+        float scale;
+        UiRect page;  // pixels
+    } cases[] = {
+        {1280, 720, 1, {40, 160, 600, 400}},
+        {720, 1280, 720 / 760.0f, {720 / 760.0f * 40, 1280 - 540 * 720 / 760.0f, 680 * 720 / 760.0f, 500 * 720 / 760.0f}},
+        {1920, 1080, 1.5f, {60, 240, 900, 600}},
+    };
+    for (const auto& c : cases) {
+        ui.SetScreen(c.w, c.h);
+        Frames();
+        EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-4f) << c.w << "x" << c.h;
+        const UiRect r = *ui.WidgetRect("page");
+        EXPECT_NEAR(r.x, c.page.x, 1.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(r.y, c.page.y, 1.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(r.w, c.page.w, 1.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(r.h, c.page.h, 1.01f) << c.w << "x" << c.h;
+        EXPECT_EQ(placement.portraitNow(), c.h > c.w);
     }
 }
 

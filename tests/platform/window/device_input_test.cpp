@@ -222,6 +222,16 @@ TEST(DeviceInput, SteeringKeysLeanTheTiltInAndOutAtLimitedRatesAndClamp) {
     EXPECT_FLOAT_EQ(pad.input.GetAxis("Horizontal"), 1.0f);
 }
 
+TEST(DeviceInput, ThePlayersSteeringSensitivityScalesTheLeanOfKeysAndStick) {
+    for (float sensitivity : {0.5f, 1.5f}) {
+        Device d;
+        d.input.SetSteeringSensitivity(sensitivity);
+        d.Send(KeyEvent(SDL_SCANCODE_LEFT, true));
+        for (int i = 0; i < 20; ++i) d.Poll(0.05f);
+        EXPECT_NEAR(d.input.acceleration().x, -0.6f * sensitivity, 1e-5f) << sensitivity;
+    }
+}
+
 TEST(DeviceInput, WithoutBindingsTheKeysLeanNothingAndSetNoAxis) {
     Device d;
     d.input.SetBindings({});
