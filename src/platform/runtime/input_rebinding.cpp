@@ -1,7 +1,6 @@
 #include "platform/runtime/input_rebinding.h"
 
 #include <algorithm>
-#include <optional>
 #include <stdexcept>
 
 namespace Kestrel::Engine {
@@ -16,12 +15,14 @@ Rebinding Assign(InputBindings& bindings, std::string_view action, std::size_t s
     if (self == bindings.actions.end()) throw std::invalid_argument("no action \"" + std::string(action) + "\" to rebind");
     std::vector<T>& mine = (*self).*list;
     slot = std::min(slot, mine.size());
-    const std::optional<T> old = slot < mine.size() ? std::optional<T>(mine[slot]) : std::nullopt;
-    if (old == value) return {};
+    // A plain flag and value rather than an optional: g++ 12 warns falsely about optional enums here.
+    const bool hasOld = slot < mine.size();
+    const T old = hasOld ? mine[slot] : value;
+    if (hasOld && old == value) return {};
 
     // Within the action itself: the two slots trade places.
     if (auto it = std::find(mine.begin(), mine.end(), value); it != mine.end()) {
-        if (old) std::iter_swap(it, mine.begin() + static_cast<std::ptrdiff_t>(slot));
+        if (hasOld) std::iter_swap(it, mine.begin() + static_cast<std::ptrdiff_t>(slot));
         else {
             mine.erase(it);
             mine.push_back(value);
@@ -33,7 +34,7 @@ Rebinding Assign(InputBindings& bindings, std::string_view action, std::size_t s
     for (const ActionBinding& other : bindings.actions) {
         const std::vector<T>& theirs = other.*list;
         const bool has = std::find(theirs.begin(), theirs.end(), value) != theirs.end();
-        const bool takesOld = old && std::find(theirs.begin(), theirs.end(), *old) == theirs.end();
+        const bool takesOld = hasOld && std::find(theirs.begin(), theirs.end(), old) == theirs.end();
         if (&other != &*self && has && !takesOld && theirs.size() == 1) return {Rebinding::Outcome::Refused, other.action};
     }
 
@@ -43,15 +44,15 @@ Rebinding Assign(InputBindings& bindings, std::string_view action, std::size_t s
         std::vector<T>& theirs = other.*list;
         auto it = std::find(theirs.begin(), theirs.end(), value);
         if (it == theirs.end()) continue;
-        if (old && std::find(theirs.begin(), theirs.end(), *old) == theirs.end()) {
-            *it = *old;
+        if (hasOld && std::find(theirs.begin(), theirs.end(), old) == theirs.end()) {
+            *it = old;
             result = {Rebinding::Outcome::Swapped, other.action};
         } else {
             theirs.erase(it);
             result = {Rebinding::Outcome::Moved, other.action};
         }
     }
-    if (old) mine[slot] = value;
+    if (hasOld) mine[slot] = value;
     else mine.push_back(value);
     return result;
 }

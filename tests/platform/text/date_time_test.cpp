@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
@@ -115,9 +116,11 @@ TEST(DateTime, LocalTextFollowsTheEnvironmentLocale) {
 }
 
 TEST(DateTime, NowIsTheLocalWallClock) {
-    const std::time_t before = std::time(nullptr);
+    // The same clock as Now(): time() reads a coarse clock that can lag it by a tick across a
+    // second's turn, so that neither reading would match.
+    const std::time_t before = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     const DateTime now = DateTime::Now();
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     EXPECT_EQ(now.kind, DateTimeKind::Local);
     std::tm a{}, b{};
     localtime_r(&before, &a);
