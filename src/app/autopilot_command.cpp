@@ -9,6 +9,7 @@
 #include "app/autopilot_driver.h"
 #include "app/command_line.h"
 #include "app/frame_pump.h"
+#include "app/input_script.h"
 #include "content/scenes.h"
 #include "core/game_manager.h"
 #include "core/program.h"
@@ -23,6 +24,22 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kFreeRoamSeconds = 120.0f;  // simulated seconds of an open-ended drive
 constexpr float kSafetySeconds = 3600.0f;   // no mode takes the driver this long
 
+// The driver on top of the pump's device: what a script or a person at the window does reaches
+// the game and the interface, and the driver's own tilt and swipes have the last word.
+class DriverOverDevice : public Engine::InputSource {
+public:
+    DriverOverDevice(std::unique_ptr<Engine::InputSource> device, std::unique_ptr<AutopilotDriver> driver)
+        : device_(std::move(device)), driver_(std::move(driver)) {}
+    void Poll(Engine::Input& input) override {
+        device_->Poll(input);
+        driver_->Poll(input);
+    }
+
+private:
+    std::unique_ptr<Engine::InputSource> device_;
+    std::unique_ptr<AutopilotDriver> driver_;
+};
+
 template <class T>
 std::string Number(T value) {
     char buffer[64];
@@ -35,28 +52,28 @@ std::string Number(T value) {
 AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manual, float maxSeconds, FramePump* pump) {
     auto owned = std::make_unique<AutopilotDriver>(runtime, AutopilotSettings{mode, manual});
     AutopilotDriver& driver = *owned;
-    runtime.SetInputSource(std::move(owned));
+    if (pump) runtime.SetInputSource(std::make_unique<DriverOverDevice>(pump->CreateDeviceSource(), std::move(owned)));
+    else runtime.SetInputSource(std::move(owned));
     Content::Boot(runtime);
 
     AutopilotResult result;
     result.mode = mode;
     const auto wallStart = std::chrono::steady_clock::now();
     GameManager* game = nullptr;
-    while (result.simSeconds < maxSeconds) {
+    const bool failedAtOnce = pump && !pump->RunDue(result.screenshotError);
+    while (!failedAtOnce && result.simSeconds < maxSeconds) {
         float dt = kFrame;
         if (pump && !pump->Begin(dt)) break;
         runtime.Frame(dt);
         result.simSeconds += runtime.time().deltaTime;
         if (pump) {
             pump->End();
-            std::string error;
-            if (!pump->TakeScreenshotIfDue(error)) result.screenshotError = error;
+            if (!pump->RunDue(result.screenshotError) || pump->scriptQuit()) break;
         }
         game = driver.gameManager();
-        if (game && game->state() == GameState::Finished) {
-            result.finished = true;
-            break;
-        }
+        result.finished = result.finished || (game && game->state() == GameState::Finished);
+        // A script goes on past the finish (the result screen is what it looks at) to its end.
+        if (result.finished && !(pump && pump->scriptPending())) break;
     }
     if (game) {
         result.totalTrip = game->totalTrip();
@@ -87,6 +104,14 @@ std::string AutopilotResult::ToJson() const {
 
 int RunAutopilotCommand(const CommandLine& cl) {
     const GameMode mode = *ParseGameMode(cl.autopilotMode);  // checked by the parser
+    InputScript script;
+    if (!cl.inputScript.empty()) {
+        std::string error;
+        if (!InputScript::Load(cl.inputScript, script, error)) {
+            std::cerr << "kestrel: --input-script " << cl.inputScript << ": " << error << "\n";
+            return 2;
+        }
+    }
     Engine::Runtime runtime;
     runtime.random().Seed(cl.seed);
     runtime.persistentDataPath = cl.dataDir;
@@ -95,13 +120,14 @@ int RunAutopilotCommand(const CommandLine& cl) {
     try {
         if (!cl.headless)
             pump = std::make_unique<WindowPump>(runtime);
-        else if (!cl.screenshotPath.empty())
+        else if (!cl.screenshotPath.empty() || !script.empty())
             pump = std::make_unique<HeadlessPump>(runtime, false);
     } catch (const std::exception& e) {
         std::cerr << "kestrel: " << e.what() << " (try --headless)\n";
         return 1;
     }
     if (pump && !cl.screenshotPath.empty()) pump->RequestScreenshot({cl.screenshotPath, *cl.screenshotAt});
+    if (pump) pump->SetInputScript(std::move(script));
     const float bound = cl.maxSeconds.value_or(mode == GameMode::FreeRoam ? kFreeRoamSeconds : kSafetySeconds);
     AutopilotResult result;
     try {
@@ -111,7 +137,7 @@ int RunAutopilotCommand(const CommandLine& cl) {
         return 1;
     }
     std::cout << result.ToJson() << std::endl;
-    if (!result.screenshotError.empty()) std::cerr << "kestrel: screenshot: " << result.screenshotError << "\n";
+    if (!result.screenshotError.empty()) std::cerr << "kestrel: " << result.screenshotError << "\n";
     const bool done = result.finished || (mode == GameMode::FreeRoam && result.simSeconds >= bound - kFrame / 2);
     return done && result.screenshotError.empty() ? 0 : 1;
 }

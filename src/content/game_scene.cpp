@@ -2,6 +2,7 @@
 // the traffic pool over the highway scenes' pieces, the controls, the chase camera and the HUD.
 // The highway scenes are built before this one in the same frame, so their pieces can be wired in.
 #include "content/car_effects.h"
+#include "content/game_hud.h"
 #include "content/highway_scenes.h"
 #include "content/scene_look.h"
 #include "content/layers.h"
@@ -18,13 +19,13 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/audio_listener.h"
 #include "platform/runtime/camera.h"
-#include "platform/runtime/drop_shadow.h"
 #include "routing/player.h"
 #include "traffic/traffic_path.h"
 #include "traffic/traffic_pooling.h"
 #include "ui/main_game_ui.h"
 #include "vehicle/automatic_transmission.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/drivetrain.h"
 
 namespace Kestrel::Content {
 
@@ -121,26 +122,21 @@ void BuildGameScene(Engine::Scene& scene) {
     AddCarEffects(scene, car);
     if (initialPiece) AddScenery(scene, car);
 
-    Engine::GameObject& hud = scene.CreateObject("HUD");
-    MainGameUI& ui = hud.AddComponent<MainGameUI>();
-    Engine::GameObject& gasButton = scene.CreateObject("GasButton");
-    gasButton.transform().SetParent(&hud.transform());
-    Engine::GameObject& brakeButton = scene.CreateObject("BrakeButton");
-    brakeButton.transform().SetParent(&hud.transform());
-
     Engine::GameObject& controls = scene.CreateObject("Controls");
     CarTiltController& tilt = controls.AddComponent<CarTiltController>();
     tilt.controller = carController;
     tilt.player = player;
     tilt.vehicleCamera = chase;
     InputStateShadow& shadow = controls.AddComponent<InputStateShadow>();
+    shadow.controller = carController;
     DeviceControls& keys = controls.AddComponent<DeviceControls>();
     keys.controls = tilt;
-    keys.hud = ui;
+
+    MainGameUI& ui = BuildGameHud(scene, {tilt, keys, shadow});
+    ui.body = carBody;
+    ui.drivetrain = car.GetComponent<Corvid::Vehicle::Drivetrain>();
     ui.controller = tilt;
-    shadow.controller = carController;
-    shadow.gas = gasButton.AddComponent<Engine::DropShadow>();
-    shadow.brake = brakeButton.AddComponent<Engine::DropShadow>();
+    keys.hud = ui;
 
     Engine::GameObject& session = scene.CreateObject("GameManager");
     GameManager& manager = session.AddComponent<GameManager>();
@@ -151,6 +147,7 @@ void BuildGameScene(Engine::Scene& scene) {
     manager.carBody = carBody;
     manager.ui = ui;
     manager.inputStateShadow = shadow;
+    ui.manager = manager;
 }
 
 }  // namespace Kestrel::Content

@@ -39,6 +39,17 @@ inline float DeltaAngle(float from, float to) {
     return d > 180.0f ? d - 360.0f : d;
 }
 
+// A point or size on a plane: texture coordinates, screen and interface positions.
+struct Vec2 {
+    float x = 0, y = 0;
+    constexpr Vec2() = default;
+    constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
+    constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+    constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+    constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
+    constexpr bool operator==(const Vec2&) const = default;
+};
+
 struct Vec3 {
     float x = 0, y = 0, z = 0;
 

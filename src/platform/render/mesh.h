@@ -17,10 +17,6 @@
 
 namespace Kestrel::Engine {
 
-struct Vec2 {
-    float x = 0, y = 0;
-};
-
 class Mesh {
 public:
     std::vector<Vec3> positions;     // local space, metres

@@ -100,6 +100,10 @@ public:
     // The present press of this pointer (or its last one, if it is up) began on a widget.
     bool PressLandedOnWidget(int pointer) const;
     std::vector<int> capturedPointers() const;
+    // A press at this point (drawable pixels) would land on a widget: an interactable one, a panel
+    // that blocks the pointer, or anywhere while a modal panel is shown. A device source asks this
+    // to keep such a press from being the game's primary pointer.
+    bool HitsWidget(Vec2 position);
 
     // ---- focus
     Selectable* focus() const;
