@@ -67,7 +67,8 @@ std::shared_ptr<Engine::AudioClip> LazyClip(std::string name, Sound::Clip (*make
     return clip;
 }
 
-// Gives a page or dialog its first focus when it opens, so Enter or pad A acts at once.
+// Gives a page or dialog its first focus when it opens, so Enter or pad A acts at once; the ring
+// shows it to a keyboard or pad player.
 class InitialFocus : public Engine::Component {
 public:
     Engine::Ref<Engine::Selectable> target;
@@ -78,7 +79,12 @@ protected:
     void OnFrame() override {
         if (!pending_) return;
         pending_ = false;
-        if (Engine::Selectable* s = target.get()) Engine::UiLayer::Of(runtime()).SetFocus(s);
+        Engine::Selectable* s = target.get();
+        if (!s) return;
+        Engine::UiLayer& ui = Engine::UiLayer::Of(runtime());
+        ui.SetFocus(s);
+        const Engine::InputDevice last = runtime().input().lastDevice();
+        ui.ShowFocus(last == Engine::InputDevice::Keyboard || last == Engine::InputDevice::Gamepad);
     }
 
 private:
@@ -194,8 +200,9 @@ void BuildDriving(GameObject& canvas, MainGameUI& ui, const HudControls& c) {
     ui.freeRoamUI = AddModePanel(whileGame, "freeRoamUI", {{"DISTANCE", &ui.freeTotal, "freeTotal", "0.0 km"}});
 
     // Speed and gear: the figures are tabular, so the readout never jitters as it counts.
-    GameObject& meter = AddPanel(whileGame, "speedometer", Anchor::TopRight, {-kMargin, kMargin}, {372, 96}, kPanel).gameObject();
-    ui.speed = &AddText(meter, "speed", "0 km/h", 52, Anchor::Left, {14, 0}, {256, 80}, kValue, Engine::HorizontalAlign::Right);
+    // Wide enough for "000 km/h" at its size: the fastest car reads 3 figures.
+    GameObject& meter = AddPanel(whileGame, "speedometer", Anchor::TopRight, {-kMargin, kMargin}, {420, 96}, kPanel).gameObject();
+    ui.speed = &AddText(meter, "speed", "0 km/h", 52, Anchor::Left, {12, 0}, {306, 80}, kValue, Engine::HorizontalAlign::Right);
     AddPanel(meter, "gearBox", Anchor::Right, {-12, 0}, {76, 76}, {0, 0, 0, 0.35f}, 12);
     ui.gear = &AddText(meter, "gear", "N", 52, Anchor::Right, {-12, 0}, {76, 76}, kAccent);
 
@@ -243,7 +250,7 @@ GameObject& AddDimmedCard(GameObject& canvas, const char* name, Vec2 cardPositio
 
 void BuildPauseMenu(GameObject& canvas, MainGameUI& ui) {
     GameObject* card = nullptr;
-    GameObject& paused = AddDimmedCard(canvas, "pausedUI", {0, 0}, {440, 400}, card);
+    GameObject& paused = AddDimmedCard(canvas, "pausedUI", {0, 0}, {440, 384}, card);
     paused.GetComponent<Engine::Panel>()->modal = true;
     Engine::WidgetAnimation& pop = card->AddComponent<Engine::WidgetAnimation>();
     pop.useUnscaledTime = true;  // the game is frozen behind it
@@ -253,16 +260,16 @@ void BuildPauseMenu(GameObject& canvas, MainGameUI& ui) {
     AddText(*card, "title", "PAUSED", 44, Anchor::Top, {0, 30}, {400, 60}, kValue);
     // Every way out of the menu gives time and controls back first, so the next scene never
     // starts frozen.
-    Engine::Button& resume = AddMenuButton(*card, "resumeButton", "RESUME", Anchor::Top, {0, 118}, {340, 68});
+    Engine::Button& resume = AddMenuButton(*card, "resumeButton", "RESUME", Anchor::Top, {0, 110}, {340, 68});
     resume.onClick.AddListener([&ui] {
         ui.OnResumeButtonClicked();
         ui.OnExitFromPause();
     });
-    AddMenuButton(*card, "retryButton", "RETRY", Anchor::Top, {0, 200}, {340, 68}).onClick.AddListener([&ui] {
+    AddMenuButton(*card, "retryButton", "RETRY", Anchor::Top, {0, 192}, {340, 68}).onClick.AddListener([&ui] {
         ui.OnExitFromPause();
         ui.OnRetryButtonClicked();
     });
-    AddMenuButton(*card, "backToTitleButton", "BACK TO TITLE", Anchor::Top, {0, 282}, {340, 68}).onClick.AddListener([&ui] {
+    AddMenuButton(*card, "backToTitleButton", "BACK TO TITLE", Anchor::Top, {0, 274}, {340, 68}).onClick.AddListener([&ui] {
         ui.OnExitFromPause();
         ui.OnBackToMainMenuButtonClicked();
     });
@@ -276,16 +283,16 @@ void BuildPauseMenu(GameObject& canvas, MainGameUI& ui) {
 
 void BuildFinish(GameObject& canvas, MainGameUI& ui) {
     GameObject* card = nullptr;
-    GameObject& finish = AddDimmedCard(canvas, "finish", {0, -30}, {680, 380}, card);
+    GameObject& finish = AddDimmedCard(canvas, "finish", {0, -40}, {680, 340}, card);
     ui.finish = finish;
     // The wording of the banner and the result lines; the values come from the session.
     auto line = [&](const char* name, const char* text, float size, float y, Color color) {
         Text& t = AddBanner(*card, name, text, size, {0, y}, {640, size * 1.4f}, color);
         return &t;
     };
-    ui.finishText = line("finishText", "FINISH!", 96, -100, kAccent);
-    ui.resultLabel = line("resultLabel", "", 34, 4, kLabel);
-    ui.result = line("result", "", 64, 80, kValue);
+    ui.finishText = line("finishText", "FINISH!", 96, -84, kAccent);
+    ui.resultLabel = line("resultLabel", "", 34, 14, kLabel);
+    ui.result = line("result", "", 64, 88, kValue);
 
     // After the result: retry or back to the title, side by side under the card.
     Engine::Panel& dialog = AddPanel(canvas, "exitDialog", Anchor::Center, {0, 220}, {600, 80}, {0, 0, 0, 0}, 0);

@@ -132,12 +132,6 @@ void BuildGameScene(Engine::Scene& scene) {
     DeviceControls& keys = controls.AddComponent<DeviceControls>();
     keys.controls = tilt;
 
-    MainGameUI& ui = BuildGameHud(scene, {tilt, keys, shadow});
-    ui.body = carBody;
-    ui.drivetrain = car.GetComponent<Corvid::Vehicle::Drivetrain>();
-    ui.controller = tilt;
-    keys.hud = ui;
-
     Engine::GameObject& session = scene.CreateObject("GameManager");
     GameManager& manager = session.AddComponent<GameManager>();
     manager.player = player;
@@ -145,9 +139,16 @@ void BuildGameScene(Engine::Scene& scene) {
     manager.carInterface = carController;
     manager.AT = car.GetComponent<AutomaticTransmission>();
     manager.carBody = carBody;
-    manager.ui = ui;
     manager.inputStateShadow = shadow;
+
+    // After the session, so the readouts show the values of the frame they are drawn in.
+    MainGameUI& ui = BuildGameHud(scene, {tilt, keys, shadow});
+    ui.body = carBody;
+    ui.drivetrain = car.GetComponent<Corvid::Vehicle::Drivetrain>();
+    ui.controller = tilt;
     ui.manager = manager;
+    manager.ui = ui;
+    keys.hud = ui;
 }
 
 }  // namespace Kestrel::Content

@@ -110,6 +110,9 @@ public:
     void SetFocus(Selectable* selectable);
     // The ring shows: the last input was a key or pad action, not a pointer.
     bool focusVisible() const { return focusVisible_; }
+    // Shows or hides the ring until the next input decides again: a page opened by a key shows
+    // where the focus waits.
+    void ShowFocus(bool visible) { focusVisible_ = visible; }
 
     // ---- testing surface: the same hit test and pointer path as real input
     // The widget at `path` if it is shown (active in the hierarchy under an active canvas).
