@@ -1,5 +1,7 @@
-// The HUD's layout and looks. Canvas units are reference pixels of a 1280x720 screen; the canvas
-// scales them to fit (portrait screens get narrower units, never clipped corners). Driving shows
+// The HUD's layout and looks. Canvas units are reference pixels of a 720-pixel-high screen at
+// least 960 wide: the canvas scales them so that 960x720 fits, so 16:9 and wider screens get
+// their extra width between the corners, 4:3 keeps the same sizes as 16:9, and a portrait phone
+// gets three quarters of them (never clipped corners). Driving shows
 // only small translucent panels in the corners, so the blended area stays small and the road
 // stays in view; the pause menu and the result dim the whole screen behind a centred card.
 //
@@ -50,7 +52,7 @@ constexpr float kCorner = 16;       // panel corner radius
 constexpr float kMargin = 24;       // from the screen's edges
 constexpr float kRowHeight = 44;    // a mode panel row
 constexpr float kPanelPad = 14;     // inside a panel, above the first row
-constexpr float kLabelSize = 18;
+constexpr float kLabelSize = 20;
 constexpr float kValueSize = 32;
 
 // ---- the on-screen buttons: thumb-sized on a phone held in landscape (about 14 mm at 400 ppi
@@ -134,12 +136,12 @@ struct Row {
 };
 GameObject& AddModePanel(GameObject& parent, const char* name, std::initializer_list<Row> rows) {
     const float height = kPanelPad * 2 + kRowHeight * static_cast<float>(rows.size());
-    GameObject& panel = AddPanel(parent, name, Anchor::TopLeft, {kMargin, kMargin}, {340, height}, kPanel).gameObject();
+    GameObject& panel = AddPanel(parent, name, Anchor::TopLeft, {kMargin, kMargin}, {330, height}, kPanel).gameObject();
     float y = kPanelPad;
     for (const Row& r : rows) {
-        AddText(panel, std::string(r.name) + "Label", r.label, kLabelSize, Anchor::TopLeft, {18, y}, {150, kRowHeight}, kLabel,
+        AddText(panel, std::string(r.name) + "Label", r.label, kLabelSize, Anchor::TopLeft, {16, y}, {150, kRowHeight}, kLabel,
                 Engine::HorizontalAlign::Left);
-        *r.value = &AddText(panel, r.name, r.initial, kValueSize, Anchor::TopRight, {-18, y}, {200, kRowHeight}, kValue,
+        *r.value = &AddText(panel, r.name, r.initial, kValueSize, Anchor::TopRight, {-16, y}, {200, kRowHeight}, kValue,
                             Engine::HorizontalAlign::Right);
         y += kRowHeight;
     }
@@ -207,9 +209,10 @@ void BuildDriving(GameObject& canvas, MainGameUI& ui, const HudControls& c) {
     ui.gear = &AddText(meter, "gear", "N", 52, Anchor::Right, {-12, 0}, {76, 76}, kAccent);
 
     // The centre: count-down figures, and the arcade's time extension.
-    ui.count = &AddBanner(whileGame, "count", "3", 200, {0, -40}, {640, 240}, kAccent);
-    ui.timeExtended = &AddBanner(whileGame, "timeExtended", "TIME EXTENDED!", 72, {0, -150}, {900, 100}, kAccent);
-    ui.timeExtended2 = &AddBanner(whileGame, "timeExtended2", "", 48, {0, -150}, {900, 80}, kValue);
+    // Over the horizon, above the car and below the mode panel's three rows.
+    ui.count = &AddBanner(whileGame, "count", "3", 200, {0, -100}, {640, 240}, kAccent);
+    ui.timeExtended = &AddBanner(whileGame, "timeExtended", "TIME EXTENDED!", 72, {0, -100}, {900, 100}, kAccent);
+    ui.timeExtended2 = &AddBanner(whileGame, "timeExtended2", "", 48, {0, -100}, {900, 80}, kValue);
 
     // The touch controls: gas and brake bottom right, pause and reset bottom left.
     const Vec2 gasAt{-kMargin, -kMargin}, brakeAt{-kMargin - kPedalSize.x - kPedalGap, -kMargin};
@@ -311,6 +314,8 @@ void BuildFinish(GameObject& canvas, MainGameUI& ui) {
 
 MainGameUI& BuildGameHud(Engine::Scene& scene, const HudControls& controls) {
     GameObject& canvas = Ui::CreateCanvas(scene.runtime(), "HUD", &scene);
+    // The narrowest screen the layout is made for: both top panels and the key hints fit in 960.
+    canvas.GetComponent<Engine::Canvas>()->referenceResolution = {960, 720};
     MainGameUI& ui = canvas.AddComponent<MainGameUI>();
     BuildDriving(canvas, ui, controls);
     BuildPauseMenu(canvas, ui);
