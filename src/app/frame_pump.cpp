@@ -1,5 +1,6 @@
 #include "app/frame_pump.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -21,22 +22,6 @@ namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr int kShotWidth = 1280, kShotHeight = 720;  // a headless frame's size until a script resizes it
 
-// The interface over the resolved frame: one batched pass, alpha-blended, no depth.
-class InterfaceOverlay : public Engine::OverlayPass {
-public:
-    explicit InterfaceOverlay(Engine::Runtime& runtime) : runtime_(runtime) {}
-    void Draw(int width, int height) override {
-        Engine::UiLayer& ui = Engine::UiLayer::Of(runtime_);
-        // The layout is for the frame being drawn, whatever size it has.
-        if (ui.width() != width || ui.height() != height) ui.SetScreen(width, height, ui.pixelsPerPoint());
-        pass_.Draw(ui.BuildDrawData());
-    }
-
-private:
-    Engine::Runtime& runtime_;
-    Engine::GLUiPass pass_;
-};
-
 // Headless frames are 1/60 s whatever the wall clock says; the synthesised tilt follows them.
 class FixedStepDeviceSource : public Engine::InputSource {
 public:
@@ -54,8 +39,28 @@ void SetInterfaceScreen(Engine::Runtime& runtime, int width, int height, float p
 
 }  // namespace
 
-void AddInterfaceOverlay(Engine::GLRenderer& renderer, Engine::Runtime& runtime) {
-    renderer.AddOverlayPass(std::make_unique<InterfaceOverlay>(runtime));
+InterfaceOverlay::InterfaceOverlay(Engine::Runtime& runtime) : runtime_(runtime), pass_(std::make_unique<Engine::GLUiPass>()) {}
+InterfaceOverlay::~InterfaceOverlay() = default;
+
+void InterfaceOverlay::Draw(int width, int height) {
+    using Clock = std::chrono::steady_clock;
+    if (!enabled) {
+        times_ = {};
+        return;
+    }
+    const auto t0 = Clock::now();
+    Engine::UiLayer& ui = Engine::UiLayer::Of(runtime_);
+    // The layout is for the frame being drawn, whatever size it has.
+    if (ui.width() != width || ui.height() != height) ui.SetScreen(width, height, ui.pixelsPerPoint());
+    const Engine::UiDrawData& data = ui.BuildDrawData();
+    const auto t1 = Clock::now();
+    pass_->Draw(data);
+    times_ = {std::chrono::duration<double, std::milli>(t1 - t0).count(),
+              std::chrono::duration<double, std::milli>(Clock::now() - t1).count(), pass_->drawCalls()};
+}
+
+InterfaceOverlay& AddInterfaceOverlay(Engine::GLRenderer& renderer, Engine::Runtime& runtime) {
+    return static_cast<InterfaceOverlay&>(renderer.AddOverlayPass(std::make_unique<InterfaceOverlay>(runtime)));
 }
 
 FramePump::~FramePump() = default;

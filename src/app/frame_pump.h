@@ -15,12 +15,14 @@
 #include <string>
 
 #include "app/input_script.h"
+#include "platform/render/overlay_pass.h"
 
 namespace Kestrel::Engine {
 class Runtime;
 class Window;
 class GLRenderer;
 class EglContext;
+class GLUiPass;
 class DeviceInput;
 class InputSource;
 }  // namespace Kestrel::Engine
@@ -32,9 +34,30 @@ struct ScreenshotRequest {
     double at = 0;  // seconds of unscaled time since start-up
 };
 
-// Draws the runtime's interface over every frame the renderer makes (GLUiPass as an overlay).
-// Call with the renderer's context current.
-void AddInterfaceOverlay(Engine::GLRenderer& renderer, Engine::Runtime& runtime);
+// CPU milliseconds of an interface overlay's last frame: the geometry, then the GL calls (a
+// software rasteriser's own work comes later, when the frame is flushed).
+struct InterfaceOverlayTimes {
+    double build = 0, draw = 0;
+    int drawCalls = 0;
+};
+
+// The runtime's interface over every frame the renderer makes: the layer's geometry for the
+// frame's size, drawn by GLUiPass in one batched pass, alpha-blended, no depth.
+class InterfaceOverlay : public Engine::OverlayPass {
+public:
+    explicit InterfaceOverlay(Engine::Runtime& runtime);  // with the renderer's context current
+    ~InterfaceOverlay() override;
+    void Draw(int width, int height) override;
+    const InterfaceOverlayTimes& times() const { return times_; }
+    bool enabled = true;  // off: nothing drawn (the frame benchmark's comparison)
+
+private:
+    Engine::Runtime& runtime_;
+    std::unique_ptr<Engine::GLUiPass> pass_;
+    InterfaceOverlayTimes times_;
+};
+
+InterfaceOverlay& AddInterfaceOverlay(Engine::GLRenderer& renderer, Engine::Runtime& runtime);
 
 class FramePump : public ScriptHost {
 public:

@@ -12,6 +12,7 @@
 //   bottom right  brake and gas buttons (touch)
 #include "content/game_hud.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -205,8 +206,7 @@ void BuildDriving(GameObject& canvas, MainGameUI& ui, const HudControls& c) {
     // Wide enough for "000 km/h" at its size: the fastest car reads 3 figures.
     GameObject& meter = AddPanel(whileGame, "speedometer", Anchor::TopRight, {-kMargin, kMargin}, {420, 96}, kPanel).gameObject();
     ui.speed = &AddText(meter, "speed", "0 km/h", 52, Anchor::Left, {12, 0}, {306, 80}, kValue, Engine::HorizontalAlign::Right);
-    AddPanel(meter, "gearBox", Anchor::Right, {-12, 0}, {76, 76}, {0, 0, 0, 0.35f}, 12);
-    ui.gear = &AddText(meter, "gear", "N", 52, Anchor::Right, {-12, 0}, {76, 76}, kAccent);
+    ui.gear = &AddText(meter, "gear", "N", 56, Anchor::Right, {-12, 0}, {76, 76}, kAccent);
 
     // The centre: count-down figures, and the arcade's time extension.
     // Over the horizon, above the car and below the mode panel's three rows.
@@ -233,9 +233,10 @@ void BuildDriving(GameObject& canvas, MainGameUI& ui, const HudControls& c) {
     CarTiltController& tilt = c.tilt;
     reset.onClick.AddListener([&tilt] { tilt.OnResetButtonClicked(); });
 
-    // For keyboard and pad players instead: a line of key hints across the bottom.
-    GameObject& hints = AddPanel(whileGame, "keyHints", Anchor::Bottom, {0, -18}, {820, 44}, kPanel, 22).gameObject();
-    Text& hintText = AddText(hints, "text", "", 20, Anchor::Stretch, {}, {-24, 0}, {0.86f, 0.89f, 0.93f, 1}, Engine::HorizontalAlign::Center, false);
+    // For keyboard and pad players instead: a line of key hints across the bottom, on a slim pill
+    // just big enough for it (the road's white lines run under it).
+    GameObject& hints = AddPanel(whileGame, "keyHints", Anchor::Bottom, {0, -16}, {800, 36}, kPanel, 18).gameObject();
+    Text& hintText = AddText(hints, "text", "", 20, Anchor::Stretch, {}, {}, {0.90f, 0.92f, 0.96f, 1}, Engine::HorizontalAlign::Center, false);
     hintText.richText = true;
 
     OnScreenControls& offer = whileGame.AddComponent<OnScreenControls>();

@@ -8,6 +8,7 @@
 
 #include "controls/on_screen_controls.h"
 #include "hud_scene.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widget_animation.h"
 #include "ui/time_formatter.h"
@@ -131,7 +132,10 @@ TEST(MainGameUI, EscapeOpensThePauseMenuAndClosesItOnceWithoutWorkingTheCar) {
     HudScene s;
     s.ui->canPause = true;
     auto key = [&](Engine::Key k) {
-        s.Queue([k](Engine::Input& in) { in.SetKey(k, true); });
+        s.Queue([k](Engine::Input& in) {
+            in.SetKey(k, true);
+            in.SetLastDevice(Engine::InputDevice::Keyboard);
+        });
         s.Frame();
         s.Queue([k](Engine::Input& in) { in.SetKey(k, false); });
         s.Frame();
@@ -139,6 +143,8 @@ TEST(MainGameUI, EscapeOpensThePauseMenuAndClosesItOnceWithoutWorkingTheCar) {
     key(Engine::Key::Escape);
     EXPECT_EQ(s.runtime->time().timeScale, 0);
     EXPECT_TRUE(s.Shown("pausedUI"));
+    EXPECT_EQ(s.layer.focus(), static_cast<Engine::Selectable*>(s.layer.FindWidget("pausedUI/card/resumeButton")->GetComponent<Engine::Button>()));
+    EXPECT_TRUE(s.layer.focusVisible()) << "a keyboard player sees where Enter acts";
     // Esc reaches the menu as its back action and the game as the pause action in one frame.
     s.layer.Back();
     key(Engine::Key::Escape);

@@ -25,7 +25,6 @@
 
 #include "platform/base/math.h"
 #include "platform/runtime/input.h"
-#include "platform/ui/ui_types.h"
 
 union SDL_Event;
 struct SDL_KeyboardEvent;
