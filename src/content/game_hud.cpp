@@ -234,8 +234,8 @@ void BuildDriving(GameObject& canvas, MainGameUI& ui, const HudControls& c) {
     reset.onClick.AddListener([&tilt] { tilt.OnResetButtonClicked(); });
 
     // For keyboard and pad players instead: a line of key hints across the bottom, on a slim pill
-    // just big enough for it (the road's white lines run under it).
-    GameObject& hints = AddPanel(whileGame, "keyHints", Anchor::Bottom, {0, -16}, {800, 36}, kPanel, 18).gameObject();
+    // that OnScreenControls makes as wide as the line (the road's white lines run under it).
+    GameObject& hints = AddPanel(whileGame, "keyHints", Anchor::Bottom, {0, -16}, {820, 36}, kPanel, 18).gameObject();
     Text& hintText = AddText(hints, "text", "", 20, Anchor::Stretch, {}, {}, {0.90f, 0.92f, 0.96f, 1}, Engine::HorizontalAlign::Center, false);
     hintText.richText = true;
 

@@ -4,7 +4,9 @@
 
 #include "controls/game_bindings.h"
 #include "platform/runtime/runtime.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_layer.h"
 
 namespace Kestrel {
 
@@ -95,7 +97,7 @@ std::string OnScreenControls::HintText(const Engine::InputBindings& bindings, Of
         if (a.empty() && b.empty()) continue;
         std::string keys = a.empty() ? key(b) : key(a);
         if (!a.empty() && !b.empty() && a != b) keys += "/" + key(b);
-        if (!out.empty()) out += "    ";
+        if (!out.empty()) out += "   ";
         out += keys + " " + std::string(e.text);
     }
     return out;
@@ -105,9 +107,22 @@ void OnScreenControls::OnStart() { Show(Wanted()); }
 
 void OnScreenControls::OnFrame() {
     if (const Offer wanted = Wanted(); wanted != offer_) Show(wanted);
-    // Written again every frame (a text that stays the same costs nothing to set): a rebinding
-    // shows at once.
-    if (Engine::Text* t = keyHintText.get(); t && offer_ != Offer::Touch) t->set_text(HintText(runtime().input().bindings(), offer_));
+    // Written again every frame (a text that stays the same costs nothing): a rebinding shows at once.
+    if (offer_ != Offer::Touch) WriteHints();
+}
+
+void OnScreenControls::WriteHints() {
+    Engine::Text* t = keyHintText.get();
+    if (!t) return;
+    std::string text = HintText(runtime().input().bindings(), offer_);
+    if (text == t->text()) return;
+    t->set_text(std::move(text));
+    // The widget as wide as the line, measured in canvas units (the layout at a scale of 1).
+    Engine::GameObject* hints = keyHints.get();
+    Engine::RectTransform* rect = hints ? hints->GetComponent<Engine::RectTransform>() : nullptr;
+    Engine::FontCache& fonts = Engine::UiLayer::Of(runtime()).fonts();
+    std::string error;
+    if (rect && fonts.Load(error)) rect->sizeDelta.x = t->Layout(fonts, 0, 1).width + 2 * keyHintPadding;
 }
 
 OnScreenControls::Offer OnScreenControls::Wanted() const {
@@ -127,7 +142,7 @@ void OnScreenControls::Show(Offer offer) {
     for (const auto& b : touchButtons)
         if (Engine::GameObject* o = b.get()) o->SetActive(offer == Offer::Touch);
     if (Engine::GameObject* h = keyHints.get()) h->SetActive(offer != Offer::Touch);
-    if (Engine::Text* t = keyHintText.get(); t && offer != Offer::Touch) t->set_text(HintText(runtime().input().bindings(), offer));
+    if (offer != Offer::Touch) WriteHints();
 }
 
 }  // namespace Kestrel

@@ -26,6 +26,9 @@ public:
     std::vector<Engine::Ref<Engine::GameObject>> touchButtons;  // pedals, pause, reset
     Engine::Ref<Engine::GameObject> keyHints;                   // shown to keyboard and pad players
     Engine::Ref<Engine::Text> keyHintText;                      // rich text, filled from the bindings
+    // Canvas units on each side of the hint line: the keyHints widget is made as wide as its text
+    // and this (a pad's names are longer than a keyboard's, and keys may be bound to anything).
+    float keyHintPadding = 20;
 
     Offer offer() const { return offer_; }
     // The hint line for keyboard or pad ("↑ Gas  ↓ Brake ..."), with the keys in bold and colour.
@@ -38,6 +41,7 @@ protected:
 private:
     Offer Wanted() const;
     void Show(Offer offer);
+    void WriteHints();
     Offer offer_ = Offer::Touch;
 };
 

@@ -193,6 +193,7 @@ TEST(OnScreenControls, TouchShowsTheButtonsAndKeysOrAPadShowTheirHints) {
     };
     EXPECT_FALSE(s.Shown("whileGame/gas")) << "a desktop without a touch screen starts with the hints";
     EXPECT_TRUE(s.Shown("whileGame/keyHints"));
+    const float keyboardWidth = s.RectOf("whileGame/keyHints").w;
     use(Engine::InputDevice::Touch);
     for (const char* b : {"whileGame/gas", "whileGame/brake", "whileGame/pauseButton", "whileGame/resetButton"})
         EXPECT_TRUE(s.Shown(b)) << b;
@@ -202,6 +203,7 @@ TEST(OnScreenControls, TouchShowsTheButtonsAndKeysOrAPadShowTheirHints) {
     const std::string pad = s.layer.FindWidget("whileGame/keyHints/text")->GetComponent<Engine::Text>()->plainText();
     EXPECT_NE(pad.find("RT Gas"), std::string::npos) << pad;
     EXPECT_NE(pad.find("Start Pause"), std::string::npos) << pad;
+    EXPECT_GT(s.RectOf("whileGame/keyHints").w, keyboardWidth) << "the pill fits the pad's longer names";
 
     // A key bound elsewhere shows where it is bound.
     Engine::InputBindings b = DefaultBindings();
