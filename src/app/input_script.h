@@ -16,7 +16,8 @@
 //   pad BUTTON | paddown BUTTON | padup BUTTON SDL controller names: a, b, start, dpup ...
 //   padaxis AXIS VALUE                         leftx ... righttrigger; sticks -1..1 with y up,
 //                                              triggers 0..1
-//   tilt X Y Z                                 the accelerometer's reading in g
+//   tilt X Y Z                                 the accelerometer's reading in g (from then on the
+//                                              steering keys no longer lean a synthesised tilt)
 //   text STRING                                typed text (the rest of the line)
 //   resize W H                                 the window (or headless frame) in pixels
 //   click-widget PATH                          a click at the centre of that shown widget
