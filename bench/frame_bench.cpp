@@ -7,9 +7,13 @@
 // of the drive (from the count-down on).
 //
 //   frame_bench [--frames N] [--width W] [--height H] [--no-shadows] [--no-aa] [--no-window]
-//               [--no-egl] [--cockpit] [--shot FILE] [--seed S]
+//               [--no-egl] [--no-hud] [--hud-ab] [--cockpit] [--shot FILE] [--seed S]
 //
 // --cockpit drives in the driver's-eye view; --shot writes the last timed frame as a PNG.
+// The HUD is drawn over every frame as the game draws it (the interface overlay); its CPU time
+// (the geometry, then the GL calls) is reported apart. --no-hud leaves it out, for the
+// difference it makes; --hud-ab draws it on every other frame of one drive and compares the two
+// halves, which a shared machine's changing load cannot tell apart as it can two separate runs.
 //
 // Defaults: 1800 frames of the drive (30 simulated seconds), 1280x720, shadows and 2x MSAA.
 #include <epoxy/gl.h>
@@ -27,6 +31,7 @@
 #include <vector>
 
 #include "app/autopilot_driver.h"
+#include "app/frame_pump.h"
 #include "content/scenes.h"
 #include "core/game_manager.h"
 #include "core/game_mode.h"
@@ -35,6 +40,7 @@
 #include "platform/render/renderer.h"
 #include "controls/vehicle_camera.h"
 #include "platform/runtime/runtime.h"
+#include "platform/ui/ui_layer.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -45,7 +51,7 @@ using Clock = std::chrono::steady_clock;
 struct Options {
     int frames = 1800;
     int width = 1280, height = 720;
-    bool shadows = true, aa = true, window = true, egl = true, cockpit = false;
+    bool shadows = true, aa = true, window = true, egl = true, cockpit = false, hud = true, hudAb = false;
     std::string shot;
     unsigned seed = 1;
 };
@@ -59,7 +65,8 @@ double Percentile(std::vector<double> v, double q) {
 }
 
 struct Figures {
-    std::vector<double> sim, render, frame;
+    std::vector<double> sim, render, frame, ui, uiBuild;
+    std::vector<double> frameWith, frameWithout, renderWith, renderWithout;  // --hud-ab
     double wall = 0;
     int drawCalls = 0, casters = 0, samples = 0;
     std::vector<double> texel;
@@ -83,7 +90,9 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
         App::AutopilotDriver& driver = *owned;
         runtime.SetInputSource(std::move(owned));
         Content::Boot(runtime);
+        Engine::UiLayer::Of(runtime).SetScreen(o.width, o.height);
         auto renderer = draw.Make(runtime);
+        App::InterfaceOverlay* hud = o.hud ? &App::AddInterfaceOverlay(*renderer, runtime) : nullptr;
         Clock::time_point driveStart{};
         // Start-up and the title are not timed: at most two simulated minutes to reach the drive.
         for (int frame = 0; frame < 7200 + o.frames; ++frame) {
@@ -95,6 +104,8 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
             runtime.quality().shadows = o.shadows ? Engine::ShadowQuality::All : Engine::ShadowQuality::Disable;
             if (o.cockpit)
                 for (auto* chase : runtime.FindObjectsOfType<Corvid::Vehicle::VehicleCamera>()) chase->subjective = true;
+            const bool drawsHud = hud && (!o.hudAb || frame % 2 == 0);
+            if (hud) hud->enabled = drawsHud;
             draw.Frame(*renderer);
             const auto t2 = Clock::now();
             GameManager* game = driver.gameManager();
@@ -107,6 +118,14 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
             f.sim.push_back(Ms(t0, t1));
             f.render.push_back(Ms(t1, t2));
             f.frame.push_back(Ms(t0, t2));
+            if (drawsHud) {
+                f.ui.push_back(hud->times().build + hud->times().draw);
+                f.uiBuild.push_back(hud->times().build);
+            }
+            if (o.hudAb) {
+                (drawsHud ? f.frameWith : f.frameWithout).push_back(Ms(t0, t2));
+                (drawsHud ? f.renderWith : f.renderWithout).push_back(Ms(t1, t2));
+            }
             f.drawCalls = std::max(f.drawCalls, renderer->stats().drawCalls);
             f.casters = std::max(f.casters, renderer->stats().shadowCasters);
             f.triangles = std::max<long long>(f.triangles, renderer->stats().triangles);
@@ -131,13 +150,27 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
         return false;
     }
     const double fps = static_cast<double>(f.sim.size()) / f.wall;
-    std::printf("%-8s %dx%d shadows=%s aa=%d (granted %d) frames=%zu%s  fps=%.1f  sim_ms median=%.2f p90=%.2f  "
-                "render_ms median=%.2f p90=%.2f  frame_ms median=%.2f p90=%.2f  max draws=%d casters=%d tris=%lld "
-                "shadow_texel_m median=%.3f\n",
-                where.c_str(), o.width, o.height, o.shadows ? "on" : "off", o.aa ? 2 : 0, f.samples, f.sim.size(),
-                finished ? " (finished)" : "", fps, Percentile(f.sim, 0.5), Percentile(f.sim, 0.9),
-                Percentile(f.render, 0.5), Percentile(f.render, 0.9), Percentile(f.frame, 0.5), Percentile(f.frame, 0.9),
-                f.drawCalls, f.casters, f.triangles, Percentile(f.texel, 0.5));
+    std::printf("%-8s %dx%d shadows=%s aa=%d (granted %d) hud=%s frames=%zu%s  fps=%.1f  sim_ms median=%.2f p90=%.2f  "
+                "render_ms median=%.2f p90=%.2f  frame_ms median=%.2f p90=%.2f  hud_cpu_ms median=%.3f p90=%.3f "
+                "(geometry %.3f)  max draws=%d casters=%d tris=%lld shadow_texel_m median=%.3f\n",
+                where.c_str(), o.width, o.height, o.shadows ? "on" : "off", o.aa ? 2 : 0, f.samples,
+                !o.hud ? "off" : o.hudAb ? "ab" : "on", f.sim.size(), finished ? " (finished)" : "", fps,
+                Percentile(f.sim, 0.5), Percentile(f.sim, 0.9), Percentile(f.render, 0.5), Percentile(f.render, 0.9),
+                Percentile(f.frame, 0.5), Percentile(f.frame, 0.9), Percentile(f.ui, 0.5), Percentile(f.ui, 0.9),
+                Percentile(f.uiBuild, 0.5), f.drawCalls, f.casters, f.triangles, Percentile(f.texel, 0.5));
+    if (o.hudAb) {
+        auto mean = [](const std::vector<double>& v) {
+            double sum = 0;
+            for (double x : v) sum += x;
+            return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
+        };
+        const double fpsWith = 1000.0 / mean(f.frameWith), fpsWithout = 1000.0 / mean(f.frameWithout);
+        std::printf("%-8s hud-ab frames=%zu/%zu  render_ms median with=%.2f without=%.2f  frame_ms median with=%.2f "
+                    "without=%.2f  fps with=%.1f without=%.1f  drop=%.1f%%\n",
+                    where.c_str(), f.frameWith.size(), f.frameWithout.size(), Percentile(f.renderWith, 0.5),
+                    Percentile(f.renderWithout, 0.5), Percentile(f.frameWith, 0.5), Percentile(f.frameWithout, 0.5), fpsWith,
+                    fpsWithout, 100.0 * (1.0 - fpsWith / fpsWithout));
+    }
     std::fflush(stdout);
     return true;
 }
@@ -207,11 +240,13 @@ int main(int argc, char** argv) {
         else if (a == "--no-window") o.window = false;
         else if (a == "--no-egl") o.egl = false;
         else if (a == "--cockpit") o.cockpit = true;
+        else if (a == "--no-hud") o.hud = false;
+        else if (a == "--hud-ab") o.hudAb = true;
         else if (a == "--shot" && i + 1 < argc) o.shot = argv[++i];
         else {
             std::fprintf(stderr,
                          "usage: frame_bench [--frames N] [--width W] [--height H] [--no-shadows] [--no-aa] "
-                         "[--no-window] [--no-egl] [--cockpit] [--shot FILE] [--seed S]\n");
+                         "[--no-window] [--no-egl] [--no-hud] [--hud-ab] [--cockpit] [--shot FILE] [--seed S]\n");
             return 2;
         }
     }

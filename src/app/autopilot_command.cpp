@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/data_directory_claim.h"
 #include "app/frame_pump.h"
+#include "app/input_script.h"
 #include "app/quit_signals.h"
 #include "content/scenes.h"
 #include "core/game_manager.h"
@@ -28,6 +29,22 @@ constexpr float kSafetySeconds = 3600.0f;   // no mode takes the driver this lon
 // Simulated seconds a recorded drive runs on past the finish: the result music starts 0.5 s after
 // it, and a recording of a drive ends on that music.
 constexpr float kRecordedResultSeconds = 6.0f;
+
+// The driver on top of the pump's device: what a script or a person at the window does reaches
+// the game and the interface, and the driver's own tilt and swipes have the last word.
+class DriverOverDevice : public Engine::InputSource {
+public:
+    DriverOverDevice(std::unique_ptr<Engine::InputSource> device, std::unique_ptr<AutopilotDriver> driver)
+        : device_(std::move(device)), driver_(std::move(driver)) {}
+    void Poll(Engine::Input& input) override {
+        device_->Poll(input);
+        driver_->Poll(input);
+    }
+
+private:
+    std::unique_ptr<Engine::InputSource> device_;
+    std::unique_ptr<AutopilotDriver> driver_;
+};
 
 template <class T>
 std::string Number(T value) {
@@ -48,7 +65,8 @@ AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manua
                              float afterFinish) {
     auto owned = std::make_unique<AutopilotDriver>(runtime, AutopilotSettings{mode, manual});
     AutopilotDriver& driver = *owned;
-    runtime.SetInputSource(std::move(owned));
+    if (pump) runtime.SetInputSource(std::make_unique<DriverOverDevice>(pump->CreateDeviceSource(), std::move(owned)));
+    else runtime.SetInputSource(std::move(owned));
     Content::Boot(runtime);
 
     AutopilotResult result;
@@ -56,21 +74,24 @@ AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manua
     const auto wallStart = std::chrono::steady_clock::now();
     double finishedAt = 0;
     GameManager* game = nullptr;
-    while (result.simSeconds < maxSeconds && !QuitSignalled()) {
+    const bool failedAtOnce = pump && !pump->RunDue(result.screenshotError);
+    while (!failedAtOnce && result.simSeconds < maxSeconds && !QuitSignalled()) {
         float dt = kFrame;
         if (pump && !pump->Begin(dt)) break;
         runtime.Frame(dt);
         result.simSeconds += runtime.time().deltaTime;
         if (pump) {
             pump->End();
-            std::string error;
-            if (!pump->TakeScreenshotIfDue(error)) result.screenshotError = error;
+            if (!pump->RunDue(result.screenshotError) || pump->scriptQuit()) break;
         }
         game = driver.gameManager();
         if (game && game->state() == GameState::Finished) {
             if (!result.finished) finishedAt = result.simSeconds;
             result.finished = true;
-            if (result.simSeconds >= finishedAt + afterFinish - kFrame / 2) break;
+            // A recording runs on into the result music, and a script past the finish (the result
+            // screen is what it looks at) to its end.
+            const bool recorded = result.simSeconds >= finishedAt + afterFinish - kFrame / 2;
+            if (recorded && !(pump && pump->scriptPending())) break;
         }
     }
     if (game) {
@@ -102,6 +123,14 @@ std::string AutopilotResult::ToJson() const {
 
 int RunAutopilotCommand(const CommandLine& cl) {
     const GameMode mode = *ParseGameMode(cl.autopilotMode);  // checked by the parser
+    InputScript script;
+    if (!cl.inputScript.empty()) {
+        std::string error;
+        if (!InputScript::Load(cl.inputScript, script, error)) {
+            std::cerr << "kestrel: --input-script " << cl.inputScript << ": " << error << "\n";
+            return 2;
+        }
+    }
     const auto claim = ClaimDataDirectory(cl.dataDir, cl.headless ? ClaimNotice::Stderr : ClaimNotice::MessageBox);
     if (!claim) return 1;
     Engine::Runtime runtime;
@@ -114,7 +143,7 @@ int RunAutopilotCommand(const CommandLine& cl) {
     try {
         if (!cl.headless)
             pump = std::make_unique<WindowPump>(runtime);
-        else if (!cl.screenshotPath.empty())
+        else if (!cl.screenshotPath.empty() || !script.empty())
             pump = std::make_unique<HeadlessPump>(runtime, false);
     } catch (const std::exception& e) {
         std::cerr << "kestrel: " << e.what() << " (try --headless)\n";
@@ -122,6 +151,7 @@ int RunAutopilotCommand(const CommandLine& cl) {
     }
     if (!audio->Start(runtime, !cl.headless)) return 1;
     if (pump && !cl.screenshotPath.empty()) pump->RequestScreenshot({cl.screenshotPath, *cl.screenshotAt});
+    if (pump) pump->SetInputScript(std::move(script));
     InstallQuitSignals();
     const float bound = cl.maxSeconds.value_or(mode == GameMode::FreeRoam ? kFreeRoamSeconds : kSafetySeconds);
     AutopilotResult result;
@@ -135,7 +165,7 @@ int RunAutopilotCommand(const CommandLine& cl) {
     // The drive's result reached the disk only if the last save (the one at quitting) stored it.
     const bool saved = Program::global() && Program::global()->lastSaveStored().value_or(false);
     std::cout << WithSaved(result.ToJson(), saved) << std::endl;
-    if (!result.screenshotError.empty()) std::cerr << "kestrel: screenshot: " << result.screenshotError << "\n";
+    if (!result.screenshotError.empty()) std::cerr << "kestrel: " << result.screenshotError << "\n";
     if (!audio->Finish()) return 1;
     const bool done = result.finished || (mode == GameMode::FreeRoam && result.simSeconds >= bound - kFrame / 2);
     return done && saved && result.screenshotError.empty() ? 0 : 1;

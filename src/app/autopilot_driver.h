@@ -60,7 +60,7 @@ struct AutopilotResult {
     int32_t relocations = 0;
     double simSeconds = 0, wallSeconds = 0;
     int32_t swipes = 0, laneChanges = 0;
-    std::string screenshotError;  // a requested screenshot that could not be written
+    std::string screenshotError;  // a screenshot or input-script action that could not be done
     std::string ToJson() const;  // one line: mode .. wallSeconds
 };
 

@@ -126,7 +126,7 @@ constexpr Option kOptions[] = {
     {"--mode", "MODE", "start MODE as soon as the title has loaded", false,
      [](const std::string& v, Parsed& p, std::string& error) { return ParseMode("--mode", v, p.cl.mode, error); }},
     {"--screenshot", "FILE",
-     "write a PNG of the frame at --at SECONDS of simulated time (also headless: drawn offscreen); a plain "
+     "write a PNG of the frame at --at SECONDS (also headless: drawn offscreen); a plain "
      "headless run then quits",
      false,
      [](const std::string& v, Parsed& p, std::string& error) {
@@ -137,11 +137,14 @@ constexpr Option kOptions[] = {
          p.cl.screenshotPath = v;
          return true;
      }},
-    {"--at", "SECONDS", "with --screenshot: the simulated second of the shot", false,
+    {"--at", "SECONDS",
+     "with --screenshot: the second of the shot, in unscaled time since start-up (the clock of --input-script, "
+     "which the pause menu does not stop)",
+     false,
      [](const std::string& v, Parsed& p, std::string& error) {
          float s = 0;
          if (!ParseSeconds(v, s) || !(s >= 0 && s <= kMaxSimulatedSeconds)) {
-             error = "--at needs a number of simulated seconds, not " + Quoted(v);
+             error = "--at needs a number of seconds, not " + Quoted(v);
              return false;
          }
          p.cl.screenshotAt = s;
@@ -159,6 +162,23 @@ constexpr Option kOptions[] = {
              return false;
          }
          p.cl.audioOut = v;
+         return true;
+     }},
+    {"--input-script", "FILE",
+     "replay device input from FILE, one action a line: SECONDS ACTION ARGS (SECONDS of unscaled time since "
+     "start-up; # starts a comment). Actions: key, keydown, keyup NAME (SDL key names); click, mousedown, mousemove, "
+     "mouseup X Y (drawable pixels from the top left); touchdown, touchmove, touchup ID X Y; pad, paddown, padup "
+     "BUTTON (a, b, start, dpup ...); padaxis AXIS VALUE (leftx ... righttrigger; sticks -1..1, y up; triggers "
+     "0..1); tilt X Y Z (g); text STRING; resize W H; click-widget PATH; slide-widget PATH VALUE; dump FILE (the "
+     "shown interface as JSON); screenshot FILE; quit. A headless run with a script runs as fast as it can and "
+     "ends after its last action; a malformed line stops the run before it starts (exit 2)",
+     false,
+     [](const std::string& v, Parsed& p, std::string& error) {
+         if (v.empty()) {
+             error = "--input-script needs a file name";
+             return false;
+         }
+         p.cl.inputScript = v;
          return true;
      }},
     {"--autopilot", "MODE",
@@ -293,6 +313,7 @@ bool Resolve(Parsed& p, CommandLine& out, std::string& error) {
     const bool shot = !out.screenshotPath.empty();
     if (!out.testTrackScript.empty() && shot) { error = "--screenshot does not apply to --test-track"; return false; }
     if (!out.testTrackScript.empty() && !out.audioOut.empty()) { error = "--audio-out does not apply to --test-track"; return false; }
+    if (!out.testTrackScript.empty() && !out.inputScript.empty()) { error = "--input-script does not apply to --test-track"; return false; }
     if (!out.mode.empty() && !out.autopilotMode.empty()) { error = "--mode and --autopilot exclude each other"; return false; }
     if (!out.mode.empty() && !out.testTrackScript.empty()) { error = "--mode does not apply to --test-track"; return false; }
     if (!out.autopilotMode.empty()) {

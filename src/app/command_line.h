@@ -21,9 +21,10 @@ struct CommandLine {
     std::optional<float> maxSeconds;  // --max-seconds S: simulated seconds of an autopilot run
     bool headless = false;          // --headless: no window, no GL (except for a screenshot)
     std::string mode;               // --mode MODE: started once the title has loaded
-    std::string screenshotPath;     // --screenshot FILE (with --at SECONDS)
+    std::string screenshotPath;     // --screenshot FILE (with --at SECONDS of unscaled time)
     std::optional<float> screenshotAt;
     std::string audioOut;           // --audio-out FILE.wav: the run's sound
+    std::string inputScript;        // --input-script FILE: device input replayed (app/input_script.h)
     std::string profileKey, profileValue;  // profile set KEY VALUE
 };
 

@@ -1,42 +1,125 @@
 #include "app/frame_pump.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/files/file_system.h"
 #include "platform/files/small_file.h"
 #include "platform/render/egl_context.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/gl_ui_pass.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/runtime.h"
+#include "platform/ui/ui_layer.h"
+#include "platform/window/device_input.h"
 #include "platform/window/window.h"
 
 namespace Kestrel::App {
 
 namespace {
+
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
-constexpr int kShotWidth = 1280, kShotHeight = 720;  // a headless screenshot's size
+constexpr int kShotWidth = 1280, kShotHeight = 720;  // a headless frame's size until a script resizes it
+
+// Headless frames are 1/60 s whatever the wall clock says; the synthesised tilt follows them.
+class FixedStepDeviceSource : public Engine::InputSource {
+public:
+    explicit FixedStepDeviceSource(std::shared_ptr<Engine::DeviceInput> device) : device_(std::move(device)) {}
+    void Poll(Engine::Input& input) override { device_->Poll(input, kHeadlessFrame); }
+
+private:
+    std::shared_ptr<Engine::DeviceInput> device_;
+};
+
+void SetInterfaceScreen(Engine::Runtime& runtime, int width, int height, float pixelsPerPoint) {
+    Engine::UiLayer& ui = Engine::UiLayer::Of(runtime);
+    if (ui.width() != width || ui.height() != height || ui.pixelsPerPoint() != pixelsPerPoint) ui.SetScreen(width, height, pixelsPerPoint);
+}
+
 }  // namespace
+
+InterfaceOverlay::InterfaceOverlay(Engine::Runtime& runtime) : runtime_(runtime), pass_(std::make_unique<Engine::GLUiPass>()) {}
+InterfaceOverlay::~InterfaceOverlay() = default;
+
+void InterfaceOverlay::Draw(int width, int height) {
+    using Clock = std::chrono::steady_clock;
+    if (!enabled) {
+        times_ = {};
+        return;
+    }
+    const auto t0 = Clock::now();
+    Engine::UiLayer& ui = Engine::UiLayer::Of(runtime_);
+    // The layout is for the frame being drawn, whatever size it has.
+    if (ui.width() != width || ui.height() != height) ui.SetScreen(width, height, ui.pixelsPerPoint());
+    const Engine::UiDrawData& data = ui.BuildDrawData();
+    const auto t1 = Clock::now();
+    pass_->Draw(data);
+    times_ = {std::chrono::duration<double, std::milli>(t1 - t0).count(),
+              std::chrono::duration<double, std::milli>(Clock::now() - t1).count(), pass_->drawCalls()};
+}
+
+InterfaceOverlay& AddInterfaceOverlay(Engine::GLRenderer& renderer, Engine::Runtime& runtime) {
+    return static_cast<InterfaceOverlay&>(renderer.AddOverlayPass(std::make_unique<InterfaceOverlay>(runtime)));
+}
 
 FramePump::~FramePump() = default;
 
-bool FramePump::TakeScreenshotIfDue(std::string& error) {
-    if (!shot_ || shotTaken_ || runtime_.time().time + 1e-6 < shot_->at) return true;
-    shotTaken_ = true;
+bool FramePump::RunDue(std::string& error) {
+    const double now = runtime_.time().unscaledTime;
+    try {
+        if (!script_.RunDue(now, *this, runtime_, error)) {
+            error = "input script " + error;
+            return false;
+        }
+        if (shot_ && !shotTaken_ && now + 1e-6 >= shot_->at) {
+            shotTaken_ = true;
+            if (!Screenshot(shot_->path, error)) {
+                error = "screenshot: " + error;
+                return false;
+            }
+        }
+    } catch (const std::exception& e) {  // an offscreen context that cannot be made
+        error = std::string("screenshot: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+bool FramePump::Screenshot(const std::string& path, std::string& error) {
     int width = 0, height = 0;
     Engine::GLRenderer& renderer = Renderer(width, height);
     renderer.Render(width, height);
     std::vector<std::uint8_t> pixels = renderer.ReadPixels(width, height);
-    return Engine::WritePng(shot_->path, width, height, pixels, error);
+    return Engine::WritePng(path, width, height, pixels, error);
 }
 
 // ---------------------------------------------------------------- headless
 
 HeadlessPump::HeadlessPump(Engine::Runtime& runtime, bool realTime)
-    : FramePump(runtime), realTime_(realTime), next_(std::chrono::steady_clock::now()) {}
+    : FramePump(runtime),
+      realTime_(realTime),
+      width_(kShotWidth),
+      height_(kShotHeight),
+      next_(std::chrono::steady_clock::now()),
+      device_(std::make_shared<Engine::DeviceInput>()) {
+    device_->AttachInterface(&Engine::UiLayer::Of(runtime_));
+    Resize(width_, height_);
+}
 
 HeadlessPump::~HeadlessPump() = default;
+
+std::unique_ptr<Engine::InputSource> HeadlessPump::CreateDeviceSource() { return std::make_unique<FixedStepDeviceSource>(device_); }
+
+void HeadlessPump::Resize(int width, int height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    device_->SetScreen(width_, height_, width_, height_);
+    SetInterfaceScreen(runtime_, width_, height_, 1);
+}
 
 bool HeadlessPump::Begin(float& dt) {
     dt = kHeadlessFrame;
@@ -52,9 +135,10 @@ Engine::GLRenderer& HeadlessPump::Renderer(int& width, int& height) {
     if (!renderer_) {
         context_ = std::make_unique<Engine::EglContext>();
         renderer_ = std::make_unique<Engine::GLRenderer>(runtime_);
+        AddInterfaceOverlay(*renderer_, runtime_);
     }
-    width = kShotWidth;
-    height = kShotHeight;
+    width = width_;
+    height = height_;
     return *renderer_;
 }
 
@@ -63,12 +147,34 @@ Engine::GLRenderer& HeadlessPump::Renderer(int& width, int& height) {
 WindowPump::WindowPump(Engine::Runtime& runtime)
     : FramePump(runtime), window_(std::make_unique<Engine::Window>()), last_(std::chrono::steady_clock::now()) {
     renderer_ = std::make_unique<Engine::GLRenderer>(runtime_);
+    AddInterfaceOverlay(*renderer_, runtime_);
+    window_->input().AttachInterface(&Engine::UiLayer::Of(runtime_));
+    FollowWindowSize();
 }
 
 WindowPump::~WindowPump() = default;
 
+Engine::DeviceInput& WindowPump::device() { return window_->input(); }
+std::unique_ptr<Engine::InputSource> WindowPump::CreateDeviceSource() { return window_->CreateInputSource(); }
+int WindowPump::drawableWidth() const { return window_->drawableWidth(); }
+int WindowPump::drawableHeight() const { return window_->drawableHeight(); }
+
+float WindowPump::pixelsPerPoint() const {
+    return window_->width() > 0 ? static_cast<float>(window_->drawableWidth()) / static_cast<float>(window_->width()) : 1.0f;
+}
+
+void WindowPump::Resize(int width, int height) {
+    window_->Resize(width, height);
+    FollowWindowSize();
+}
+
+void WindowPump::FollowWindowSize() {
+    SetInterfaceScreen(runtime_, window_->drawableWidth(), window_->drawableHeight(), pixelsPerPoint());
+}
+
 bool WindowPump::Begin(float& dt) {
     if (!window_->PumpEvents(runtime_)) return false;
+    FollowWindowSize();
     const auto now = std::chrono::steady_clock::now();
     dt = std::chrono::duration<float>(now - last_).count();
     last_ = now;

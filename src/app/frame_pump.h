@@ -1,7 +1,12 @@
 // How a run's frames are paced and shown: headless (fixed 1/60 s frames, as fast as the CPU allows,
 // or kept to real time) or in the window (events pumped, real frame times, drawn and presented).
-// A screenshot request is honoured by either: the first frame at or past its simulated second is
-// drawn (offscreen when headless) and written as a PNG.
+// Either pump draws the interface over the 3D frame (the GL pass as the renderer's overlay) and
+// keeps the interface's screen at the drawn size; headless, nothing touches GL until a screenshot
+// asks for a frame.
+//
+// The actions that fall due on the unscaled clock (the clock a pause does not stop) run between
+// frames in RunDue: a screenshot requested with --at and the actions of an input script, whose
+// events go into the pump's device input as a real device's would.
 #pragma once
 
 #include <chrono>
@@ -9,32 +14,75 @@
 #include <optional>
 #include <string>
 
+#include "app/input_script.h"
+#include "platform/render/overlay_pass.h"
+
 namespace Kestrel::Engine {
 class Runtime;
 class Window;
 class GLRenderer;
 class EglContext;
+class GLUiPass;
+class DeviceInput;
+class InputSource;
 }  // namespace Kestrel::Engine
 
 namespace Kestrel::App {
 
 struct ScreenshotRequest {
     std::string path;
-    double at = 0;  // simulated seconds
+    double at = 0;  // seconds of unscaled time since start-up
 };
 
-class FramePump {
+// CPU milliseconds of an interface overlay's last frame: the geometry, then the GL calls (a
+// software rasteriser's own work comes later, when the frame is flushed).
+struct InterfaceOverlayTimes {
+    double build = 0, draw = 0;
+    int drawCalls = 0;
+};
+
+// The runtime's interface over every frame the renderer makes: the layer's geometry for the
+// frame's size, drawn by GLUiPass in one batched pass, alpha-blended, no depth.
+class InterfaceOverlay : public Engine::OverlayPass {
 public:
-    virtual ~FramePump();
+    explicit InterfaceOverlay(Engine::Runtime& runtime);  // with the renderer's context current
+    ~InterfaceOverlay() override;
+    void Draw(int width, int height) override;
+    const InterfaceOverlayTimes& times() const { return times_; }
+    bool enabled = true;  // off: nothing drawn (the frame benchmark's comparison)
+
+private:
+    Engine::Runtime& runtime_;
+    std::unique_ptr<Engine::GLUiPass> pass_;
+    InterfaceOverlayTimes times_;
+};
+
+InterfaceOverlay& AddInterfaceOverlay(Engine::GLRenderer& renderer, Engine::Runtime& runtime);
+
+class FramePump : public ScriptHost {
+public:
+    ~FramePump() override;
     // Before a frame: false to end the run; `dt` is the frame time to simulate.
     virtual bool Begin(float& dt) = 0;
     // After the runtime's frame.
     virtual void End() = 0;
 
-    // Draws and writes the screenshot once its time has come. False with `error` when that failed.
-    bool TakeScreenshotIfDue(std::string& error);
-    bool screenshotTaken() const { return shotTaken_; }
+    // What falls due now on the unscaled clock: the requested screenshot, the script's actions.
+    // Call before the first frame and after each. False with `error` when one failed.
+    bool RunDue(std::string& error);
     void RequestScreenshot(ScreenshotRequest request) { shot_ = std::move(request); }
+    bool screenshotTaken() const { return shotTaken_; }
+    void SetInputScript(InputScript script) { script_ = std::move(script); }
+    bool hasScript() const { return !script_.empty(); }
+    // Actions are left to run (none: no script, or all of it has run, or it quit).
+    bool scriptPending() const { return !script_.done(); }
+    bool scriptQuit() const { return script_.quitRequested(); }
+
+    // The device input that the window's events (or the script's) go into, feeding the game's
+    // input state and the interface layer alike; a source for the runtime that polls it.
+    Engine::DeviceInput& device() override = 0;
+    virtual std::unique_ptr<Engine::InputSource> CreateDeviceSource() = 0;
+    bool Screenshot(const std::string& path, std::string& error) override;
 
 protected:
     explicit FramePump(Engine::Runtime& runtime) : runtime_(runtime) {}
@@ -45,6 +93,7 @@ protected:
 private:
     std::optional<ScreenshotRequest> shot_;
     bool shotTaken_ = false;
+    InputScript script_;
 };
 
 // Fixed frames of 1/60 s; with `realTime` each frame waits for its moment on the wall clock.
@@ -55,12 +104,21 @@ public:
     bool Begin(float& dt) override;
     void End() override {}
 
+    Engine::DeviceInput& device() override { return *device_; }
+    std::unique_ptr<Engine::InputSource> CreateDeviceSource() override;
+    float pixelsPerPoint() const override { return 1; }
+    int drawableWidth() const override { return width_; }
+    int drawableHeight() const override { return height_; }
+    void Resize(int width, int height) override;
+
 protected:
     Engine::GLRenderer& Renderer(int& width, int& height) override;
 
 private:
     bool realTime_;
+    int width_, height_;  // the frame a screenshot draws, and the interface's screen
     std::chrono::steady_clock::time_point next_;
+    std::shared_ptr<Engine::DeviceInput> device_;
     std::unique_ptr<Engine::EglContext> context_;
     std::unique_ptr<Engine::GLRenderer> renderer_;
 };
@@ -75,10 +133,18 @@ public:
     void End() override;
     Engine::Window& window() { return *window_; }
 
+    Engine::DeviceInput& device() override;
+    std::unique_ptr<Engine::InputSource> CreateDeviceSource() override;
+    float pixelsPerPoint() const override;
+    int drawableWidth() const override;
+    int drawableHeight() const override;
+    void Resize(int width, int height) override;
+
 protected:
     Engine::GLRenderer& Renderer(int& width, int& height) override;
 
 private:
+    void FollowWindowSize();
     std::unique_ptr<Engine::Window> window_;
     std::unique_ptr<Engine::GLRenderer> renderer_;
     std::chrono::steady_clock::time_point last_;

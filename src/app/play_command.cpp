@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/data_directory_claim.h"
 #include "app/frame_pump.h"
+#include "app/input_script.h"
 #include "app/quit_signals.h"
 #include "app/title_starter.h"
 #include "content/scenes.h"
@@ -19,6 +20,14 @@
 namespace Kestrel::App {
 
 int RunPlayCommand(const CommandLine& cl) {
+    InputScript script;
+    if (!cl.inputScript.empty()) {
+        std::string error;
+        if (!InputScript::Load(cl.inputScript, script, error)) {
+            std::cerr << "kestrel: --input-script " << cl.inputScript << ": " << error << "\n";
+            return 2;
+        }
+    }
     const auto claim = ClaimDataDirectory(cl.dataDir, cl.headless ? ClaimNotice::Stderr : ClaimNotice::MessageBox);
     if (!claim) return 1;
     Engine::Runtime runtime;
@@ -32,24 +41,30 @@ int RunPlayCommand(const CommandLine& cl) {
     try {
         if (cl.headless) {
             // An open-ended headless run is somebody watching: keep to real time instead of spinning.
-            pump = std::make_unique<HeadlessPump>(runtime, !cl.frames && cl.screenshotPath.empty());
+            const bool openEnded = !cl.frames && cl.screenshotPath.empty() && script.empty();
+            pump = std::make_unique<HeadlessPump>(runtime, openEnded);
         } else {
-            auto window = std::make_unique<WindowPump>(runtime);
-            runtime.SetInputSource(window->window().CreateInputSource());
-            pump = std::move(window);
+            pump = std::make_unique<WindowPump>(runtime);
         }
     } catch (const std::exception& e) {
         std::cerr << "kestrel: " << e.what() << " (try --headless)\n";
         return 1;
     }
     if (!audio->Start(runtime, !cl.headless)) return 1;
+    runtime.SetInputSource(pump->CreateDeviceSource());
     if (!cl.screenshotPath.empty()) pump->RequestScreenshot({cl.screenshotPath, *cl.screenshotAt});
+    pump->SetInputScript(std::move(script));
     std::unique_ptr<TitleStarter> starter;
     if (!cl.mode.empty()) starter = std::make_unique<TitleStarter>(*ParseGameMode(cl.mode), 0.0f);
 
     InstallQuitSignals();
     Content::Boot(runtime);
     int frames = 0, code = 0;
+    std::string error;
+    if (!pump->RunDue(error)) {
+        std::cerr << "kestrel: " << error << "\n";
+        return 1;
+    }
     while (!QuitSignalled() && !runtime.quitRequested() && !(cl.frames && frames >= *cl.frames)) {
         float dt = 0;
         if (!pump->Begin(dt)) break;
@@ -57,20 +72,16 @@ int RunPlayCommand(const CommandLine& cl) {
         ++frames;
         if (starter) starter->Update(runtime);
         pump->End();
-        std::string error;
-        try {
-            if (!pump->TakeScreenshotIfDue(error)) {
-                std::cerr << "kestrel: screenshot: " << error << "\n";
-                code = 1;
-                break;
-            }
-        } catch (const std::exception& e) {
-            std::cerr << "kestrel: screenshot: " << e.what() << "\n";
+        if (!pump->RunDue(error)) {
+            std::cerr << "kestrel: " << error << "\n";
             code = 1;
             break;
         }
-        // A headless screenshot is the run's purpose: done once it is written.
-        if (cl.headless && pump->screenshotTaken() && !cl.frames) break;
+        if (pump->scriptQuit()) break;
+        // A headless screenshot or script is the run's purpose: done once both are through.
+        const bool purpose = !cl.screenshotPath.empty() || pump->hasScript();
+        const bool through = (cl.screenshotPath.empty() || pump->screenshotTaken()) && !pump->scriptPending();
+        if (cl.headless && !cl.frames && purpose && through) break;
     }
     if (!audio->Finish()) code = 1;
     runtime.NotifyQuit();

@@ -3,6 +3,7 @@
 // The highway scenes are built before this one in the same frame, so their pieces can be wired in.
 #include "content/car_audio.h"
 #include "content/car_effects.h"
+#include "content/game_hud.h"
 #include "content/highway_scenes.h"
 #include "content/scene_look.h"
 #include "content/layers.h"
@@ -19,13 +20,13 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/audio_listener.h"
 #include "platform/runtime/camera.h"
-#include "platform/runtime/drop_shadow.h"
 #include "routing/player.h"
 #include "traffic/traffic_path.h"
 #include "traffic/traffic_pooling.h"
 #include "ui/main_game_ui.h"
 #include "vehicle/automatic_transmission.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/drivetrain.h"
 
 namespace Kestrel::Content {
 
@@ -123,26 +124,15 @@ void BuildGameScene(Engine::Scene& scene) {
     AddCarAudio(scene, car, cameraObject.GetComponent<Engine::AudioListener>());
     if (initialPiece) AddScenery(scene, car);
 
-    Engine::GameObject& hud = scene.CreateObject("HUD");
-    MainGameUI& ui = hud.AddComponent<MainGameUI>();
-    Engine::GameObject& gasButton = scene.CreateObject("GasButton");
-    gasButton.transform().SetParent(&hud.transform());
-    Engine::GameObject& brakeButton = scene.CreateObject("BrakeButton");
-    brakeButton.transform().SetParent(&hud.transform());
-
     Engine::GameObject& controls = scene.CreateObject("Controls");
     CarTiltController& tilt = controls.AddComponent<CarTiltController>();
     tilt.controller = carController;
     tilt.player = player;
     tilt.vehicleCamera = chase;
     InputStateShadow& shadow = controls.AddComponent<InputStateShadow>();
+    shadow.controller = carController;
     DeviceControls& keys = controls.AddComponent<DeviceControls>();
     keys.controls = tilt;
-    keys.hud = ui;
-    ui.controller = tilt;
-    shadow.controller = carController;
-    shadow.gas = gasButton.AddComponent<Engine::DropShadow>();
-    shadow.brake = brakeButton.AddComponent<Engine::DropShadow>();
 
     Engine::GameObject& session = scene.CreateObject("GameManager");
     GameManager& manager = session.AddComponent<GameManager>();
@@ -151,8 +141,16 @@ void BuildGameScene(Engine::Scene& scene) {
     manager.carInterface = carController;
     manager.AT = car.GetComponent<AutomaticTransmission>();
     manager.carBody = carBody;
-    manager.ui = ui;
     manager.inputStateShadow = shadow;
+
+    // After the session, so the readouts show the values of the frame they are drawn in.
+    MainGameUI& ui = BuildGameHud(scene, {tilt, keys, shadow});
+    ui.body = carBody;
+    ui.drivetrain = car.GetComponent<Corvid::Vehicle::Drivetrain>();
+    ui.controller = tilt;
+    ui.manager = manager;
+    manager.ui = ui;
+    keys.hud = ui;
 }
 
 }  // namespace Kestrel::Content

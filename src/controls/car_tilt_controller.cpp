@@ -6,6 +6,7 @@
 #include "controls/vehicle_camera.h"
 #include "core/program.h"
 #include "platform/runtime/runtime.h"
+#include "platform/ui/ui_layer.h"
 #include "routing/player.h"
 #include "vehicle/car_controller.h"
 
@@ -29,11 +30,16 @@ void CarTiltController::OnFrame() {
     const float x = input.acceleration().x;
     controller->InputSteering(std::fabs(x) > tiltDeadThreshold ? x : 0.0f);
 
+    // A press that landed on a widget (a pedal, the pause button) is the interface's, not a swipe.
     if (input.pointerDown()) {
-        slideTime = 0;
-        touchStartPos = input.pointerPosition();
+        const Engine::UiLayer* ui = runtime().FindService<Engine::UiLayer>();
+        pressOnWidget_ = ui && input.pointerId() != Engine::Input::kUnsharedPointer && ui->PressLandedOnWidget(input.pointerId());
+        if (!pressOnWidget_) {
+            slideTime = 0;
+            touchStartPos = input.pointerPosition();
+        }
     }
-    if (input.pointerUp()) {
+    if (input.pointerUp() && !pressOnWidget_) {
         touchEndPos = input.pointerPosition();
         if (auto direction = RecognizeFlick(touchStartPos, touchEndPos, slideTime)) OnFlick(*direction);
     }

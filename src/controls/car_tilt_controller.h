@@ -2,7 +2,8 @@
 // pedals, a reset button puts the car back on the road, and short swipes shift up (up), shift down
 // (down) and switch between chase and cockpit camera (left). While the component is disabled
 // (count-down, pause, finish) it neither steers nor reads swipes, and its button handlers do
-// nothing.
+// nothing. A press that lands on a widget of the interface (a pedal, the pause button) is the
+// widget's and never a swipe.
 #pragma once
 
 #include <optional>
@@ -52,6 +53,9 @@ public:
 protected:
     void OnStart() override;
     void OnFrame() override;
+
+private:
+    bool pressOnWidget_ = false;  // the primary pointer's present press landed on a widget
 };
 
 }  // namespace Kestrel

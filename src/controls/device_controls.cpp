@@ -3,29 +3,40 @@
 #include "controls/car_tilt_controller.h"
 #include "controls/game_bindings.h"
 #include "platform/runtime/runtime.h"
+#include "platform/ui/button.h"
 #include "ui/main_game_ui.h"
 
 namespace Kestrel {
 
+namespace {
+bool Held(const Engine::Ref<Engine::Button>& button) {
+    const Engine::Button* b = button.get();
+    return b && b->held();
+}
+}  // namespace
+
 void DeviceControls::OnFrame() {
     const Engine::Input& in = runtime().input();
+    // The HUD's own pause is what the game time tells: 0 while it holds.
+    const bool paused = runtime().time().timeScale == 0;
+    const bool settling = paused || wasPaused_;
 
     pauseRequested_ = in.GetActionDown(Actions::kPause);
     if (pauseRequested_) {
         if (onPause) onPause();
-        // The HUD's own pause is what the game time tells: 0 while it holds.
         if (MainGameUI* ui = hud.get()) {
-            if (runtime().time().timeScale == 0) {
-                ui->OnResumeButtonClicked();
+            if (paused) {
+                ui->OnResumeButtonClicked();  // as the menu's resume button does
                 ui->OnExitFromPause();
-            } else {
+            } else if (!wasPaused_) {
                 ui->OnPauseButtonClicked();
             }
         }
     }
+    wasPaused_ = runtime().time().timeScale == 0;
 
-    gasHeld_ = in.GetAction(Actions::kGas);
-    brakeHeld_ = in.GetAction(Actions::kBrake);
+    gasHeld_ = in.GetAction(Actions::kGas) || Held(gasButton);
+    brakeHeld_ = in.GetAction(Actions::kBrake) || Held(brakeButton);
 
     // The tilt controls ignore their buttons while off; what changed meanwhile is sent once they
     // are on again, so gas held through the count-down drives off at its end.
@@ -38,6 +49,7 @@ void DeviceControls::OnFrame() {
         brakeHeld_ ? controls->OnBrakeDown() : controls->OnBrakeUp();
         brakeSent_ = brakeHeld_;
     }
+    if (settling) return;
 
     using Flick = CarTiltController::FlickDirection;
     if (in.GetActionDown(Actions::kShiftUp)) controls->OnFlick(Flick::up);

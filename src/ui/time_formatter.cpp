@@ -6,7 +6,6 @@
 
 namespace Kestrel {
 
-// All in single precision, as the readout has always been computed.
 std::string TimeFormatter::Format(float time) {
     const int m = static_cast<int>(std::floor(time / 60.0f));
     const float r = time - static_cast<float>(m) * 60.0f;

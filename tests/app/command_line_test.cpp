@@ -35,6 +35,8 @@ TEST(CommandLine, AcceptsTheDocumentedForms) {
         {{"--autopilot", "Run5km"}, CommandLine::Command::Autopilot},
         {{"--mode", "Run10km", "--screenshot", "a.png", "--at", "12.5"}, CommandLine::Command::Play},
         {{"--headless", "--screenshot", "a.png", "--at", "0"}, CommandLine::Command::Headless},
+        {{"--headless", "--mode", "Run5km", "--input-script", "s.txt"}, CommandLine::Command::Headless},
+        {{"--headless", "--autopilot", "Run5km", "--input-script", "s.txt"}, CommandLine::Command::Autopilot},
     };
     for (const Case& c : cases) {
         CommandLine cl;
@@ -72,7 +74,7 @@ TEST(CommandLine, TheHelpShowsEveryOptionTheParserTakes) {
         {"--manual", {"--headless", "--test-track", "s", "--manual"}}, {"--mode MODE", {"--mode", "Run5km"}},
         {"--screenshot FILE", {"--screenshot", "a.png", "--at", "1"}}, {"--at SECONDS", {"--screenshot", "a.png", "--at", "1"}},
         {"--autopilot MODE", {"--autopilot", "Run5km"}}, {"--max-seconds S", {"--autopilot", "Run5km", "--max-seconds", "1"}},
-        {"--help", {"--help"}}, {"--version", {"--version"}},
+        {"--input-script FILE", {"--input-script", "s.txt"}}, {"--help", {"--help"}}, {"--version", {"--version"}},
     };
     for (const auto& o : options) {
         EXPECT_NE(help.find("\n  " + std::string(o.option) + " "), std::string::npos) << o.option;
@@ -102,6 +104,7 @@ TEST(CommandLine, RejectsMalformedArgumentsWithOneLine) {
         {"--headless", "--autopilot", "Run5km", "--test-track", "s.csv"},
         {"--headless", "--frames", "-0"}, {"--headless", "--frames", "+5"}, {"--mode", "Run5km\n"},
         {"--headless", "--autopilot", "Run5km\r\n"}, {"--bogus\nline"}, {"profile", "show\n"},
+        {"--input-script"}, {"--input-script", ""}, {"--headless", "--test-track", "s.csv", "--input-script", "s.txt"},
     };
     for (const auto& args : bad) {
         CommandLine cl;

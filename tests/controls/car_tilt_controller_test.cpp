@@ -7,6 +7,8 @@
 
 #include "controls_scene.h"
 #include "core/program.h"
+#include "platform/ui/ui_builder.h"
+#include "platform/ui/ui_layer.h"
 
 namespace Kestrel {
 namespace {
@@ -82,6 +84,30 @@ TEST(CarTiltController, SwipesShiftUpAndDownAndRightDoesNothing) {
     // Held 0.45 s from touch-down to lift-off: a drag, not a swipe.
     s.Swipe({500, 500, 0}, {500, 900, 0}, 9, 0.05f);
     EXPECT_EQ(s.controller.shiftTarget(), 2);
+}
+
+// A press that the interface took (a thumb sliding off the gas button) is no swipe; the same
+// stroke anywhere else is.
+TEST(CarTiltController, APressThatLandedOnAWidgetIsNoSwipe) {
+    for (bool onWidget : {true, false}) {
+        ControlsScene s;
+        Engine::UiLayer& ui = Engine::UiLayer::Of(*s.runtime);
+        ui.SetScreen(1080, 1920);
+        Engine::GameObject& canvas = Engine::Ui::CreateCanvas(*s.runtime, "HUD");
+        Engine::Ui::AddButton(canvas, "gas", "", Engine::Anchor::TopLeft, {0, 0}, {1280, 300});
+        s.Frame();
+        const int finger = 4;
+        // Screen pixels from the bottom left for the game, from the top left for the layer.
+        const Vec3 from{500, onWidget ? 1800.0f : 800.0f, 0}, to = from - Vec3{0, 400, 0};
+        ui.PointerDown(finger, {from.x, 1920 - from.y});
+        s.Queue([&](Engine::Input& in) { in.SetPointer(true, from, finger); });
+        s.Frame(0.05f);
+        ui.PointerUp(finger, {to.x, 1920 - to.y});
+        s.Queue([&](Engine::Input& in) { in.SetPointer(false, to, finger); });
+        s.Frame(0.05f);
+        EXPECT_EQ(ui.PressLandedOnWidget(finger), onWidget);
+        EXPECT_EQ(s.controller.shiftTarget(), onWidget ? 1 : 0) << (onWidget ? "on the button" : "on the road");
+    }
 }
 
 TEST(CarTiltController, SwipeLeftTogglesTheCockpitViewAndTheProfileKeepsTheChoice) {

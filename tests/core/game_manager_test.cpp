@@ -18,6 +18,7 @@
 #include "presentation/background_music.h"
 #include "profile/profile_file.h"
 #include "routing/player.h"
+#include "platform/ui/text.h"
 #include "ui/main_game_ui.h"
 #include "vehicle/automatic_transmission.h"
 #include "vehicle/car_controller.h"
@@ -148,7 +149,7 @@ TEST(GameManager, ArcadeTargetsMoveOnePerFrameWithFiftySecondsEach) {
         s.rt.Frame(1.0f / 60.0f);
         EXPECT_NEAR(gm.targetTrip(), expected[i][0], 0.1f) << "target " << i + 2;
         EXPECT_EQ(gm.targetTime(), expected[i][1]);
-        EXPECT_EQ(s.ui().timeExtensions(), i + 1);
+        EXPECT_TRUE(s.ui().timeExtended->gameObject().activeSelf()) << "the HUD shows the extension";
     }
 }
 
@@ -165,14 +166,14 @@ TEST(GameManager, ArcadeReachesTargetsAtEqualityAndEndsOnlyWhenTheLimitIsStrictl
     s.rt.Frame(kExactFrame);
     EXPECT_NEAR(gm.targetTrip(), 3535.26f, 0.01f);
     EXPECT_EQ(gm.targetTime(), 100.0f);
-    EXPECT_EQ(s.ui().timeExtensions(), 1);
+    EXPECT_TRUE(s.ui().timeExtended->gameObject().activeSelf()) << "the HUD shows the extension";
 
     ASSERT_TRUE(s.rt.RunUntil([&] { return gm.totalTime() >= 100.0f; }, 1000, kExactFrame));
     EXPECT_EQ(gm.totalTime(), 100.0f);
     EXPECT_EQ(gm.state(), GameState::On) << "at the limit exactly the drive goes on";
     s.rt.Frame(kExactFrame);
     EXPECT_EQ(gm.state(), GameState::Finished);
-    EXPECT_TRUE(s.ui().finishShown());
+    EXPECT_TRUE(s.ui().finish->activeSelf()) << "the HUD shows the finish";
 
     Json::JsonSaveData stored = s.Stored();
     ASSERT_EQ(stored.arcadeRecords.size(), 1u);

@@ -4,6 +4,7 @@
 // game handed over (see input_bindings.h).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -16,8 +17,15 @@
 
 namespace Kestrel::Engine {
 
+// The kind of device a player used last: the HUD shows touch buttons or key hints by it.
+enum class InputDevice : std::uint8_t { None, Keyboard, Mouse, Touch, Gamepad };
+
 class Input {
 public:
+    // The primary pointer's id for a source that has no interface layer to tell (a script of a
+    // test, the built-in driver): no press of the layer's is ever this one.
+    static constexpr int kUnsharedPointer = -1;
+
     // Named axes in -1..1 ("Horizontal", "Vertical").
     float GetAxis(std::string_view name) const {
         auto it = axes_.find(std::string(name));
@@ -45,6 +53,11 @@ public:
     bool pointerDown() const { return pointerDown_; }
     bool pointerUp() const { return pointerUp_; }
     Vec3 pointerPosition() const { return pointerPosition_; }
+    // The interface layer's id of the primary pointer's present (or last) press: the mouse's or a
+    // finger's, so that a press that landed on a widget can be told from a swipe.
+    int pointerId() const { return pointerId_; }
+    // What the player last pressed or pushed (None until then).
+    InputDevice lastDevice() const { return lastDevice_; }
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
 
@@ -106,12 +119,14 @@ public:
         gamepadAxes_[a] = Clamp(v, trigger ? 0.0f : -1.0f, 1.0f);
     }
     void SetAcceleration(Vec3 a) { acceleration_ = a; }
-    void SetPointer(bool held, Vec3 position) {
+    void SetPointer(bool held, Vec3 position, int id = kUnsharedPointer) {
         if (held && !pointerHeld_) pointerDown_ = true;
         if (!held && pointerHeld_) pointerUp_ = true;
+        if (held || pointerHeld_) pointerId_ = id;  // a move of a lifted pointer keeps its last press's id
         pointerHeld_ = held;
         pointerPosition_ = position;
     }
+    void SetLastDevice(InputDevice device) { lastDevice_ = device; }
     void SetScreenSize(int w, int h) { screenWidth_ = w; screenHeight_ = h; }
 
 private:
@@ -134,6 +149,8 @@ private:
     Capabilities capabilities_;
     bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false;
     Vec3 pointerPosition_;
+    int pointerId_ = kUnsharedPointer;
+    InputDevice lastDevice_ = InputDevice::None;
     int screenWidth_ = 1280, screenHeight_ = 720;
 };
 

@@ -231,6 +231,12 @@ bool UiLayer::PressLandedOnWidget(int pointer) const {
     return it != pointers_.end() && it->second.landed;
 }
 
+bool UiLayer::HitsWidget(Vec2 p) {
+    EnsureLayout();
+    bool blocked = false;
+    return HitTest(p, blocked) >= 0 || blocked;
+}
+
 std::vector<int> UiLayer::capturedPointers() const {
     std::vector<int> out;
     for (const auto& [id, ptr] : pointers_)

@@ -100,12 +100,19 @@ public:
     // The present press of this pointer (or its last one, if it is up) began on a widget.
     bool PressLandedOnWidget(int pointer) const;
     std::vector<int> capturedPointers() const;
+    // A press at this point (drawable pixels) would land on a widget: an interactable one, a panel
+    // that blocks the pointer, or anywhere while a modal panel is shown. A device source asks this
+    // to keep such a press from being the game's primary pointer.
+    bool HitsWidget(Vec2 position);
 
     // ---- focus
     Selectable* focus() const;
     void SetFocus(Selectable* selectable);
     // The ring shows: the last input was a key or pad action, not a pointer.
     bool focusVisible() const { return focusVisible_; }
+    // Shows or hides the ring until the next input decides again: a page opened by a key shows
+    // where the focus waits.
+    void ShowFocus(bool visible) { focusVisible_ = visible; }
 
     // ---- testing surface: the same hit test and pointer path as real input
     // The widget at `path` if it is shown (active in the hierarchy under an active canvas).

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/ui/ui_layer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -30,6 +32,9 @@ static_assert(SDL_CONTROLLER_BUTTON_TOUCHPAD == static_cast<int>(GamepadButton::
               "GamepadButton must follow SDL_GameControllerButton");
 static_assert(SDL_CONTROLLER_AXIS_TRIGGERRIGHT == static_cast<int>(GamepadAxis::RightTrigger),
               "GamepadAxis must follow SDL_GameControllerAxis");
+
+// Share of an axis's travel past which a stick or trigger counts as the player using the pad.
+constexpr float kPushedAxis = 0.5f;
 
 std::optional<GamepadAxis> AxisFromController(int axis) {
     if (axis < 0 || axis >= SDL_CONTROLLER_AXIS_MAX) return std::nullopt;
@@ -110,6 +115,16 @@ Vec3 DeviceInput::PointerFromTouch(float x, float y) const {
     return {Clamp01(x) * drawableWidth_, (1 - Clamp01(y)) * drawableHeight_, 0};
 }
 
+Vec2 DeviceInput::LayerPointFromWindow(int x, int y) const {
+    const float sx = windowWidth_ > 0 ? static_cast<float>(drawableWidth_) / windowWidth_ : 1.0f;
+    const float sy = windowHeight_ > 0 ? static_cast<float>(drawableHeight_) / windowHeight_ : 1.0f;
+    return {(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy};
+}
+
+Vec2 DeviceInput::LayerPointFromTouch(float x, float y) const {
+    return {Clamp01(x) * drawableWidth_, Clamp01(y) * drawableHeight_};
+}
+
 // ---------------------------------------------------------------- events
 
 void DeviceInput::SetScreen(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
@@ -131,49 +146,66 @@ void DeviceInput::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            if (ui_ && e.type == SDL_KEYDOWN) ForwardKey(e.key);
             if (e.key.repeat) return;
             if (auto key = KeyFromScancode(e.key.keysym.scancode))
-                Queue({.kind = ChangeKind::Key, .code = static_cast<int>(*key), .down = e.type == SDL_KEYDOWN});
+                Queue({.kind = ChangeKind::Key, .code = static_cast<int>(*key), .down = e.type == SDL_KEYDOWN,
+                       .device = InputDevice::Keyboard});
+            return;
+        case SDL_TEXTINPUT:
+            if (ui_) ui_->TextInput(e.text.text);
             return;
 
         // SDL also reports touches as mouse events and, on request, the mouse as touches; each
         // device is taken once, from its own events.
-        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONDOWN: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
-            if (pointerOwner_ != PointerOwner::None) return;
+            const Vec2 at = LayerPointFromWindow(e.button.x, e.button.y);
+            const bool onWidget = ui_ && ui_->HitsWidget(at);
+            if (ui_) {
+                ui_->PointerDown(UiLayer::kMousePointer, at);
+                mouseHeldInLayer_ = true;
+                mouseInLayer_ = at;
+            }
+            if (pointerOwner_ != PointerOwner::None || onWidget) {
+                Queue({.kind = ChangeKind::DeviceUsed, .device = InputDevice::Mouse});
+                return;
+            }
             pointerOwner_ = PointerOwner::Mouse;
-            Queue({.kind = ChangeKind::Pointer, .down = true, .position = PointerFromWindow(e.button.x, e.button.y)});
+            Queue({.kind = ChangeKind::Pointer, .code = UiLayer::kMousePointer, .down = true,
+                   .position = PointerFromWindow(e.button.x, e.button.y), .device = InputDevice::Mouse});
             return;
+        }
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+            if (ui_ && mouseHeldInLayer_) {
+                mouseInLayer_ = LayerPointFromWindow(e.button.x, e.button.y);
+                ui_->PointerUp(UiLayer::kMousePointer, mouseInLayer_);
+                mouseHeldInLayer_ = false;
+            }
             if (pointerOwner_ != PointerOwner::Mouse) return;
             pointerOwner_ = PointerOwner::None;
-            Queue({.kind = ChangeKind::Pointer, .down = false, .position = PointerFromWindow(e.button.x, e.button.y)});
+            Queue({.kind = ChangeKind::Pointer, .code = UiLayer::kMousePointer, .down = false,
+                   .position = PointerFromWindow(e.button.x, e.button.y)});
             return;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || pointerOwner_ == PointerOwner::Finger) return;
-            Queue({.kind = ChangeKind::PointerMove, .position = PointerFromWindow(e.motion.x, e.motion.y)});
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            if (ui_) {
+                mouseInLayer_ = LayerPointFromWindow(e.motion.x, e.motion.y);
+                ui_->PointerMove(UiLayer::kMousePointer, mouseInLayer_);
+            }
+            if (pointerOwner_ == PointerOwner::Finger) return;
+            Queue({.kind = ChangeKind::PointerMove, .code = UiLayer::kMousePointer, .position = PointerFromWindow(e.motion.x, e.motion.y)});
+            return;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || !ui_) return;
+            ui_->Scroll(mouseInLayer_, e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY);
             return;
 
-        // The first finger down is the primary pointer until it lifts; others are ignored.
         case SDL_FINGERDOWN:
-            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || pointerOwner_ != PointerOwner::None) return;
-            pointerOwner_ = PointerOwner::Finger;
-            fingerId_ = e.tfinger.fingerId;
-            Queue({.kind = ChangeKind::Pointer, .down = true, .position = PointerFromTouch(e.tfinger.x, e.tfinger.y)});
-            return;
         case SDL_FINGERMOTION:
-            if (pointerOwner_ != PointerOwner::Finger || e.tfinger.fingerId != fingerId_ ||
-                e.tfinger.touchId == SDL_MOUSE_TOUCHID)
-                return;
-            Queue({.kind = ChangeKind::PointerMove, .position = PointerFromTouch(e.tfinger.x, e.tfinger.y)});
-            return;
         case SDL_FINGERUP:
-            if (pointerOwner_ != PointerOwner::Finger || e.tfinger.fingerId != fingerId_ ||
-                e.tfinger.touchId == SDL_MOUSE_TOUCHID)
-                return;
-            pointerOwner_ = PointerOwner::None;
-            Queue({.kind = ChangeKind::Pointer, .down = false, .position = PointerFromTouch(e.tfinger.x, e.tfinger.y)});
+            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) HandleFinger(e);
             return;
 
         case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); return;
@@ -183,9 +215,10 @@ void DeviceInput::HandleEvent(const SDL_Event& e) {
             return;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
+            if (ui_ && e.type == SDL_CONTROLLERBUTTONDOWN) ForwardPadButton(e.cbutton.button);
             if (auto b = ButtonFromController(e.cbutton.button))
                 Queue({.kind = ChangeKind::Button, .code = static_cast<int>(*b), .pad = e.cbutton.which,
-                       .down = e.type == SDL_CONTROLLERBUTTONDOWN});
+                       .down = e.type == SDL_CONTROLLERBUTTONDOWN, .device = InputDevice::Gamepad});
             return;
         case SDL_CONTROLLERAXISMOTION:
             if (auto a = AxisFromController(e.caxis.axis)) {
@@ -197,7 +230,9 @@ void DeviceInput::HandleEvent(const SDL_Event& e) {
                     case GamepadAxis::RightY: v = -StickValue(e.caxis.value, stickDeadZone); break;  // SDL's y is down
                     default: v = StickValue(e.caxis.value, stickDeadZone); break;
                 }
-                Queue({.kind = ChangeKind::Axis, .code = static_cast<int>(*a), .pad = e.caxis.which, .value = v});
+                // A stick resting a little off centre is not the player picking up the pad.
+                const InputDevice used = std::fabs(v) >= kPushedAxis ? InputDevice::Gamepad : InputDevice::None;
+                Queue({.kind = ChangeKind::Axis, .code = static_cast<int>(*a), .pad = e.caxis.which, .value = v, .device = used});
             }
             return;
 
@@ -209,8 +244,100 @@ void DeviceInput::HandleEvent(const SDL_Event& e) {
     }
 }
 
+// The first finger down that lands on no widget is the primary pointer until it lifts; the
+// layer sees every finger.
+void DeviceInput::HandleFinger(const SDL_Event& e) {
+    const std::int64_t finger = e.tfinger.fingerId;
+    const Vec2 at = LayerPointFromTouch(e.tfinger.x, e.tfinger.y);
+    const bool primary = pointerOwner_ == PointerOwner::Finger && finger == fingerId_;
+    switch (e.type) {
+        case SDL_FINGERDOWN: {
+            const int id = FingerPointer(finger, true);
+            const bool onWidget = ui_ && ui_->HitsWidget(at);
+            if (ui_) ui_->PointerDown(id, at);
+            if (pointerOwner_ != PointerOwner::None || onWidget) {
+                Queue({.kind = ChangeKind::DeviceUsed, .device = InputDevice::Touch});
+                return;
+            }
+            pointerOwner_ = PointerOwner::Finger;
+            fingerId_ = finger;
+            Queue({.kind = ChangeKind::Pointer, .code = id, .down = true, .position = PointerFromTouch(e.tfinger.x, e.tfinger.y),
+                   .device = InputDevice::Touch});
+            return;
+        }
+        case SDL_FINGERMOTION:
+            if (ui_) {
+                if (const int id = FingerPointer(finger, false); id > 0) ui_->PointerMove(id, at);
+            }
+            if (primary)
+                Queue({.kind = ChangeKind::PointerMove, .code = FingerPointer(finger, false),
+                       .position = PointerFromTouch(e.tfinger.x, e.tfinger.y)});
+            return;
+        case SDL_FINGERUP: {
+            const int id = FingerPointer(finger, false);
+            if (ui_ && id > 0) ui_->PointerUp(id, at);
+            fingerPointers_.erase(finger);
+            if (!primary) return;
+            pointerOwner_ = PointerOwner::None;
+            Queue({.kind = ChangeKind::Pointer, .code = id, .down = false, .position = PointerFromTouch(e.tfinger.x, e.tfinger.y)});
+            return;
+        }
+        default: return;
+    }
+}
+
+// Fingers get the smallest free id from 1 up (0 is the mouse's), so ids stay small and a script's
+// second finger is pointer 2 whatever SDL calls it. 0 for a finger that is not down.
+int DeviceInput::FingerPointer(std::int64_t fingerId, bool create) {
+    if (auto it = fingerPointers_.find(fingerId); it != fingerPointers_.end()) return it->second;
+    if (!create) return 0;
+    int id = UiLayer::kMousePointer + 1;
+    auto taken = [&](int candidate) {
+        return std::any_of(fingerPointers_.begin(), fingerPointers_.end(), [&](const auto& f) { return f.second == candidate; });
+    };
+    while (taken(id)) ++id;
+    fingerPointers_[fingerId] = id;
+    return id;
+}
+
+void DeviceInput::ForwardKey(const SDL_KeyboardEvent& key) {
+    switch (key.keysym.scancode) {
+        case SDL_SCANCODE_UP: ui_->Navigate(NavDirection::Up); return;
+        case SDL_SCANCODE_DOWN: ui_->Navigate(NavDirection::Down); return;
+        case SDL_SCANCODE_LEFT: ui_->Navigate(NavDirection::Left); return;
+        case SDL_SCANCODE_RIGHT: ui_->Navigate(NavDirection::Right); return;
+        case SDL_SCANCODE_BACKSPACE: ui_->EraseText(); return;
+        default: break;
+    }
+    if (key.repeat) return;  // held arrows and Backspace repeat; a held Enter or Esc does not
+    switch (key.keysym.scancode) {
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER: ui_->Submit(); return;
+        case SDL_SCANCODE_ESCAPE: ui_->Back(); return;
+        default: return;
+    }
+}
+
+void DeviceInput::ForwardPadButton(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: ui_->Navigate(NavDirection::Up); return;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: ui_->Navigate(NavDirection::Down); return;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: ui_->Navigate(NavDirection::Left); return;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: ui_->Navigate(NavDirection::Right); return;
+        case SDL_CONTROLLER_BUTTON_A: ui_->Submit(); return;
+        case SDL_CONTROLLER_BUTTON_B: ui_->Back(); return;
+        default: return;
+    }
+}
+
 void DeviceInput::ReleaseAll() {
     pointerOwner_ = PointerOwner::None;
+    if (ui_) {
+        if (mouseHeldInLayer_) ui_->PointerCancel(UiLayer::kMousePointer);
+        for (const auto& [finger, id] : fingerPointers_) ui_->PointerCancel(id);
+    }
+    mouseHeldInLayer_ = false;
+    fingerPointers_.clear();
     Queue({.kind = ChangeKind::ReleaseAll});
 }
 
@@ -273,8 +400,12 @@ void DeviceInput::Poll(Input& input, float dt) {
     keysChanged_.clear();
     buttonsChanged_.clear();
     pointerChanged_ = false;
-    while (!queue_.empty() && Apply(queue_.front(), input)) queue_.pop_front();
+    while (!queue_.empty() && Apply(queue_.front(), input)) {
+        if (queue_.front().device != InputDevice::None) input.SetLastDevice(queue_.front().device);
+        queue_.pop_front();
+    }
     input.SetScreenSize(drawableWidth_, drawableHeight_);
+    input.SetCapabilities({touchScreen_, hasAccelerometer_});
     Synthesise(input, dt);
 }
 
@@ -322,13 +453,14 @@ bool DeviceInput::Apply(const Change& c, Input& input) {
             if (input.pointerHeld() == c.down) return true;
             if (pointerChanged_) return false;
             pointerChanged_ = true;
-            input.SetPointer(c.down, c.position);
+            input.SetPointer(c.down, c.position, c.code);
             return true;
         case ChangeKind::PointerMove:
             // After a press or lift in this poll, so that the frame of the edge shows its position.
             if (pointerChanged_) return false;
-            input.SetPointer(input.pointerHeld(), c.position);
+            input.SetPointer(input.pointerHeld(), c.position, input.pointerHeld() ? input.pointerId() : c.code);
             return true;
+        case ChangeKind::DeviceUsed: return true;
         case ChangeKind::PadRemoved:
         case ChangeKind::ReleaseAll: {
             // Waits for a poll of its own, so that the releases never swallow a press of this one.

@@ -4,6 +4,12 @@
 // of the same key, button or pointer within one frame waits for the next frame, so a tap or a
 // quick swipe shorter than a frame still shows both its edges.
 //
+// The device also feeds the interface layer, when one is attached: every pointer with its id (the
+// mouse is UiLayer::kMousePointer, each finger its own), the wheel, arrows and the d-pad as
+// navigation, Enter and pad A as submit, Esc and pad B as back, Backspace and typed text. A press
+// that lands on a widget belongs to the layer alone and never becomes the primary pointer, so a
+// thumb holding a pedal leaves the next finger free to swipe.
+//
 // Without an accelerometer (any desktop) the named axis that the bindings give for the tilt (the
 // game's steering: its keys, d-pad and stick) makes a tilt reading that leans in and out at a
 // limited rate, so the tilt steering works there too. Every poll also sets the bindings' named
@@ -21,10 +27,13 @@
 #include "platform/runtime/input.h"
 
 union SDL_Event;
+struct SDL_KeyboardEvent;
 struct _SDL_GameController;
 struct _SDL_Sensor;
 
 namespace Kestrel::Engine {
+
+class UiLayer;
 
 // How the screen is turned relative to the device's natural (portrait) orientation; the
 // accelerometer is read in the device's frame and turned into the screen's.
@@ -44,8 +53,13 @@ public:
     DeviceInput(const DeviceInput&) = delete;
     DeviceInput& operator=(const DeviceInput&) = delete;
 
-    // Takes the input events among SDL's (keys, mouse, touch, controllers, sensors); ignores others.
+    // Takes the input events among SDL's (keys, mouse, wheel, touch, controllers, sensors, text);
+    // ignores others.
     void HandleEvent(const SDL_Event& event);
+    // The layer this device feeds as well (null: none). It must outlive the events handed in.
+    void AttachInterface(UiLayer* layer) { ui_ = layer; }
+    // Whether the device has a touch screen; the input reports it from the next poll on.
+    void SetTouchScreen(bool present) { touchScreen_ = present; }
     // Applies the queued events and the tilt for the time since the last poll (steady clock).
     void Poll(Input& input) override;
     // The same for a given time step (tests, fixed-step runs).
@@ -85,16 +99,20 @@ public:
     Vec3 PointerFromWindow(int x, int y) const;
     // Touch coordinates (0..1 of the window, origin top left) to pixels (origin bottom left).
     Vec3 PointerFromTouch(float x, float y) const;
+    // The same two for the interface layer: drawable pixels with the origin at the top left.
+    Vec2 LayerPointFromWindow(int x, int y) const;
+    Vec2 LayerPointFromTouch(float x, float y) const;
 
 private:
-    enum class ChangeKind { Key, Button, Axis, Pointer, PointerMove, PadRemoved, ReleaseAll };
+    enum class ChangeKind { Key, Button, Axis, Pointer, PointerMove, PadRemoved, ReleaseAll, DeviceUsed };
     struct Change {
         ChangeKind kind;
-        int code = 0;       // key, button or axis
+        int code = 0;       // key, button or axis; the layer's id of a pointer
         int pad = 0;        // controller instance
         bool down = false;
         float value = 0;
         Vec3 position;
+        InputDevice device = InputDevice::None;  // what the player used, once applied
     };
     struct Pad {
         std::set<GamepadButton> held;
@@ -110,6 +128,11 @@ private:
     void Synthesise(Input& input, float dt);
     void OpenController(int deviceIndex);
     void CloseController(int instance);
+    // The interface's side of the events.
+    void ForwardKey(const SDL_KeyboardEvent& key);
+    void ForwardPadButton(int button);
+    void HandleFinger(const SDL_Event& e);
+    int FingerPointer(std::int64_t fingerId, bool create);
 
     std::deque<Change> queue_;
     // What changed in the current poll.
@@ -125,6 +148,11 @@ private:
     ScreenOrientation orientation_ = ScreenOrientation::Portrait;
     PointerOwner pointerOwner_ = PointerOwner::None;
     std::int64_t fingerId_ = 0;
+    UiLayer* ui_ = nullptr;
+    bool touchScreen_ = false;
+    bool mouseHeldInLayer_ = false;
+    Vec2 mouseInLayer_;                           // the mouse's last position, for the wheel
+    std::map<std::int64_t, int> fingerPointers_;  // SDL finger id -> the layer's pointer id
     int windowWidth_ = 1280, windowHeight_ = 720, drawableWidth_ = 1280, drawableHeight_ = 720;
     float tilt_ = 0;
     std::optional<std::chrono::steady_clock::time_point> lastPoll_;

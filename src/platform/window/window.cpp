@@ -3,6 +3,7 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/runtime/runtime.h"
@@ -64,6 +65,8 @@ Window::Window(const WindowOptions& options) : input_(std::make_shared<DeviceInp
         SDL_GL_SetSwapInterval(0);
     }
     input_->OpenSensors();
+    // Phones, tablets and touch laptops start with the on-screen buttons shown.
+    input_->SetTouchScreen(SDL_GetNumTouchDevices() > 0);
     input_->SetOrientation(FromSdl(SDL_GetDisplayOrientation(SDL_GetWindowDisplayIndex(window_))));
     RefreshSize();
 }
@@ -115,6 +118,12 @@ bool Window::fullscreen() const {
 
 void Window::SetFullscreen(bool on) {
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    RefreshSize();
+}
+
+void Window::Resize(int width, int height) {
+    if (fullscreen()) SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
     RefreshSize();
 }
 

@@ -55,6 +55,8 @@ public:
     int swapInterval() const { return swapInterval_; }  // -1 adaptive, 1 vsync, 0 none
     bool fullscreen() const;
     void SetFullscreen(bool on);
+    // Sets the window's size in points (leaving fullscreen first); the drawable follows.
+    void Resize(int width, int height);
     // Focus lost or minimised: the runtime was told it is paused.
     bool inBackground() const { return background_; }
 
