@@ -8,12 +8,16 @@
 //
 //   frame_bench [--frames N] [--width W] [--height H] [--no-shadows] [--no-aa] [--no-window]
 //               [--no-egl] [--no-hud] [--hud-ab] [--cockpit] [--shot FILE] [--seed S]
+//               [--passes] [--fragments]
 //
 // --cockpit drives in the driver's-eye view; --shot writes the last timed frame as a PNG.
 // The HUD is drawn over every frame as the game draws it (the interface overlay); its CPU time
 // (the geometry, then the GL calls) is reported apart. --no-hud leaves it out, for the
 // difference it makes; --hud-ab draws it on every other frame of one drive and compares the two
 // halves, which a shared machine's changing load cannot tell apart as it can two separate runs.
+// --passes finishes the GL work after every pass of the renderer and prints each pass's median
+// milliseconds (the frame rate is then lower than without); --fragments prints each pass's
+// median fragment shader invocations and samples passed per frame, in thousands.
 //
 // Defaults: 1800 frames of the drive (30 simulated seconds), 1280x720, shadows and 2x MSAA.
 #include <epoxy/gl.h>
@@ -52,6 +56,7 @@ struct Options {
     int frames = 1800;
     int width = 1280, height = 720;
     bool shadows = true, aa = true, window = true, egl = true, cockpit = false, hud = true, hudAb = false;
+    bool passes = false, fragments = false;
     std::string shot;
     unsigned seed = 1;
 };
@@ -71,6 +76,8 @@ struct Figures {
     int drawCalls = 0, casters = 0, samples = 0;
     std::vector<double> texel;
     long long triangles = 0;
+    std::vector<double> passMs[Engine::kRenderPassCount], passFragments[Engine::kRenderPassCount],
+        passSamples[Engine::kRenderPassCount];
 };
 
 // One drive; `draw` renders the frame (and presents it in a window), null to simulate only.
@@ -92,6 +99,7 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
         Content::Boot(runtime);
         Engine::UiLayer::Of(runtime).SetScreen(o.width, o.height);
         auto renderer = draw.Make(runtime);
+        renderer->SetProfiling({o.passes, o.fragments});
         App::InterfaceOverlay* hud = o.hud ? &App::AddInterfaceOverlay(*renderer, runtime) : nullptr;
         Clock::time_point driveStart{};
         // Start-up and the title are not timed: at most two simulated minutes to reach the drive.
@@ -131,6 +139,11 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
             f.triangles = std::max<long long>(f.triangles, renderer->stats().triangles);
             f.texel.push_back(renderer->stats().shadowTexel);
             f.samples = renderer->samples();
+            for (int k = 0; k < Engine::kRenderPassCount; ++k) {
+                f.passMs[k].push_back(renderer->stats().passMilliseconds[k]);
+                f.passFragments[k].push_back(static_cast<double>(renderer->stats().passFragments[k]) / 1000.0);
+                f.passSamples[k].push_back(static_cast<double>(renderer->stats().passSamples[k]) / 1000.0);
+            }
             if (static_cast<int>(f.sim.size()) >= o.frames) break;
         }
         if (!o.shot.empty()) {
@@ -158,6 +171,16 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
                 Percentile(f.sim, 0.5), Percentile(f.sim, 0.9), Percentile(f.render, 0.5), Percentile(f.render, 0.9),
                 Percentile(f.frame, 0.5), Percentile(f.frame, 0.9), Percentile(f.ui, 0.5), Percentile(f.ui, 0.9),
                 Percentile(f.uiBuild, 0.5), f.drawCalls, f.casters, f.triangles, Percentile(f.texel, 0.5));
+    if (o.passes || o.fragments) {
+        std::printf("%-8s passes", where.c_str());
+        for (int k = 0; k < Engine::kRenderPassCount; ++k) {
+            std::printf("  %s", Engine::kRenderPassNames[k]);
+            if (o.passes) std::printf(" %.2f ms (p90 %.2f)", Percentile(f.passMs[k], 0.5), Percentile(f.passMs[k], 0.9));
+            if (o.fragments)
+                std::printf(" %.0fk frag %.0fk samples", Percentile(f.passFragments[k], 0.5), Percentile(f.passSamples[k], 0.5));
+        }
+        std::printf("\n");
+    }
     if (o.hudAb) {
         auto mean = [](const std::vector<double>& v) {
             double sum = 0;
@@ -242,11 +265,14 @@ int main(int argc, char** argv) {
         else if (a == "--cockpit") o.cockpit = true;
         else if (a == "--no-hud") o.hud = false;
         else if (a == "--hud-ab") o.hudAb = true;
+        else if (a == "--passes") o.passes = true;
+        else if (a == "--fragments") o.fragments = true;
         else if (a == "--shot" && i + 1 < argc) o.shot = argv[++i];
         else {
             std::fprintf(stderr,
                          "usage: frame_bench [--frames N] [--width W] [--height H] [--no-shadows] [--no-aa] "
-                         "[--no-window] [--no-egl] [--no-hud] [--hud-ab] [--cockpit] [--shot FILE] [--seed S]\n");
+                         "[--no-window] [--no-egl] [--no-hud] [--hud-ab] [--cockpit] [--shot FILE] [--seed S] [--passes] "
+                         "[--fragments]\n");
             return 2;
         }
     }

@@ -74,6 +74,7 @@ GLRenderer::GLRenderer(Runtime& runtime) : runtime_(runtime), desktop_(epoxy_is_
 
 GLRenderer::~GLRenderer() {
     overlays_.clear();  // they may hold GL objects of their own
+    if (passQueries_[0]) glDeleteQueries(2, passQueries_);
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteVertexArrays(1, &particleVao_);
     glDeleteBuffers(1, &particleVbo_);
@@ -100,10 +101,17 @@ void GLRenderer::Render(int width, int height) {
     stats_ = FrameStats{};
     Camera* camera = ViewingCamera();
     if (camera) GatherPass();
+    if (profiling_.time) glFinish();  // the last frame's work is not this frame's first pass
+    BeginPass(RenderPass::Clear);
     ClearPass(width, height, camera);
+    EndPass();
     if (camera) DrawScene(*camera, width, height);
+    BeginPass(RenderPass::Resolve);
     target_.Resolve();
+    EndPass();
+    BeginPass(RenderPass::Overlays);
     OverlayPasses();
+    EndPass();
     FinishFrame();
     stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -171,7 +179,11 @@ void GLRenderer::DrawScene(const Camera& camera, int width, int height) {
     const Light* sun = Sun();
     SetUpLighting(sun);
     shadowsOn_ = sun && sun->shadows && runtime_.quality().shadows != ShadowQuality::Disable && sun->shadowDistance > 0;
-    if (shadowsOn_) ShadowPass(*sun, camera, aspect);
+    if (shadowsOn_) {
+        BeginPass(RenderPass::Shadows);
+        ShadowPass(*sun, camera, aspect);
+        EndPass();
+    }
     target_.Begin(width, height, runtime_.quality().antiAliasing);
 
     SortVisible();
@@ -184,10 +196,18 @@ void GLRenderer::DrawScene(const Camera& camera, int width, int height) {
     if (shadowsOn_) shadowMap_->BindTexture(1);
     glActiveTexture(GL_TEXTURE0);
 
+    BeginPass(RenderPass::Opaque);
     OpaquePass();
+    EndPass();
+    BeginPass(RenderPass::Sky);
     SkyPass(camera, aspect);
+    EndPass();
+    BeginPass(RenderPass::Transparent);
     TransparentPass();
+    EndPass();
+    BeginPass(RenderPass::Particles);
     ParticlePass();
+    EndPass();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -281,6 +301,35 @@ void GLRenderer::FinishFrame() {
         std::snprintf(code, sizeof code, "0x%04x", e);
         Report(std::string("GL error ") + code + " in frame " + std::to_string(frame_));
     }
+}
+
+void GLRenderer::BeginPass(RenderPass pass) {
+    pass_ = pass;
+    if (profiling_.fragments && desktop_) {
+        if (!passQueries_[0]) glGenQueries(2, passQueries_);
+        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, passQueries_[0]);
+        glBeginQuery(GL_SAMPLES_PASSED, passQueries_[1]);
+    }
+    if (profiling_.time) passStart_ = std::chrono::steady_clock::now();
+}
+
+void GLRenderer::EndPass() {
+    const int k = static_cast<int>(pass_);
+    if (profiling_.time) {
+        glFinish();
+        stats_.passMilliseconds[k] +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - passStart_).count();
+    }
+    if (profiling_.fragments && desktop_) {
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint64 fragments = 0, samples = 0;
+        glGetQueryObjectui64v(passQueries_[0], GL_QUERY_RESULT, &fragments);
+        glGetQueryObjectui64v(passQueries_[1], GL_QUERY_RESULT, &samples);
+        stats_.passFragments[k] += static_cast<std::int64_t>(fragments);
+        stats_.passSamples[k] += static_cast<std::int64_t>(samples);
+    }
+    pass_ = RenderPass::Count;
 }
 
 // ---------------------------------------------------------------- passes

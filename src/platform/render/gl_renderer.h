@@ -17,6 +17,7 @@
 // ReadPixels and BlitTo give the resolved frame, overlays included.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,8 @@ public:
     void BlitTo(unsigned framebuffer, int width, int height) const { target_.BlitTo(framebuffer, width, height); }
     // Samples of the frame's colour buffer as the driver granted them (0: no multisampling).
     int samples() const { return target_.samples(); }
+    // Per-pass figures in stats() from the next frame on (see PassProfiling).
+    void SetProfiling(PassProfiling profiling) { profiling_ = profiling; }
 
     // Overlays are drawn last in every frame, in the order added (see overlay_pass.h); the
     // renderer owns them and destroys them before its own GL objects.
@@ -101,6 +104,9 @@ private:
     void OverlayPasses();
     void FinishFrame();
 
+    void BeginPass(RenderPass pass);
+    void EndPass();
+
     void DrawList(const std::vector<const Item*>& list);
     void UseSurfaceProgram(GLProgram& program);
     void DrawItem(const Item& item, GLProgram& program);
@@ -114,6 +120,10 @@ private:
     std::unique_ptr<GLShadowMap> shadowMap_;
     FrameStats stats_;
     std::uint64_t frame_ = 0;
+    PassProfiling profiling_;
+    RenderPass pass_ = RenderPass::Count;  // the one being measured
+    std::chrono::steady_clock::time_point passStart_;
+    unsigned passQueries_[2] = {0, 0};  // fragment shader invocations, samples passed
 
     // The frame's view, kept for the passes.
     Mat4 viewProj_;
