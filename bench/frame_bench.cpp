@@ -8,7 +8,7 @@
 //
 //   frame_bench [--frames N] [--width W] [--height H] [--no-shadows] [--no-aa] [--no-window]
 //               [--no-egl] [--no-hud] [--hud-ab] [--cockpit] [--shot FILE] [--seed S]
-//               [--passes] [--fragments]
+//               [--passes] [--fragments] [--aa-method auto|msaa|post]
 //
 // --cockpit drives in the driver's-eye view; --shot writes the last timed frame as a PNG.
 // The HUD is drawn over every frame as the game draws it (the interface overlay); its CPU time
@@ -19,7 +19,11 @@
 // milliseconds (the frame rate is then lower than without); --fragments prints each pass's
 // median fragment shader invocations and samples passed per frame, in thousands.
 //
-// Defaults: 1800 frames of the drive (30 simulated seconds), 1280x720, shadows and 2x MSAA.
+// --aa-method chooses how anti-aliasing is done (the quality setting's method; auto, the
+// game's, smooths the finished frame on a software rasteriser and multisamples on a GPU).
+//
+// Defaults: 1800 frames of the drive (30 simulated seconds), 1280x720, shadows and
+// anti-aliasing as the game's default options set them (2 samples asked for, method auto).
 #include <epoxy/gl.h>
 #include <unistd.h>
 
@@ -57,6 +61,7 @@ struct Options {
     int width = 1280, height = 720;
     bool shadows = true, aa = true, window = true, egl = true, cockpit = false, hud = true, hudAb = false;
     bool passes = false, fragments = false;
+    Engine::AntiAliasingMethod aaMethod = Engine::AntiAliasingMethod::Automatic;
     std::string shot;
     unsigned seed = 1;
 };
@@ -74,6 +79,7 @@ struct Figures {
     std::vector<double> frameWith, frameWithout, renderWith, renderWithout;  // --hud-ab
     double wall = 0;
     int drawCalls = 0, casters = 0, samples = 0;
+    Engine::AntiAliasingMethod aaUsed = Engine::AntiAliasingMethod::Automatic;
     std::vector<double> texel;
     long long triangles = 0;
     std::vector<double> passMs[Engine::kRenderPassCount], passFragments[Engine::kRenderPassCount],
@@ -109,6 +115,7 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
             const auto t1 = Clock::now();
             // The options are applied from the profile during the frames; the bench's win.
             runtime.quality().antiAliasing = o.aa ? 2 : 0;
+            runtime.quality().antiAliasingMethod = o.aaMethod;
             runtime.quality().shadows = o.shadows ? Engine::ShadowQuality::All : Engine::ShadowQuality::Disable;
             if (o.cockpit)
                 for (auto* chase : runtime.FindObjectsOfType<Corvid::Vehicle::VehicleCamera>()) chase->subjective = true;
@@ -139,6 +146,7 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
             f.triangles = std::max<long long>(f.triangles, renderer->stats().triangles);
             f.texel.push_back(renderer->stats().shadowTexel);
             f.samples = renderer->samples();
+            f.aaUsed = renderer->antiAliasingUsed();
             for (int k = 0; k < Engine::kRenderPassCount; ++k) {
                 f.passMs[k].push_back(renderer->stats().passMilliseconds[k]);
                 f.passFragments[k].push_back(static_cast<double>(renderer->stats().passFragments[k]) / 1000.0);
@@ -163,10 +171,13 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
         return false;
     }
     const double fps = static_cast<double>(f.sim.size()) / f.wall;
-    std::printf("%-8s %dx%d shadows=%s aa=%d (granted %d) hud=%s frames=%zu%s  fps=%.1f  sim_ms median=%.2f p90=%.2f  "
+    const char* aa = f.aaUsed == Engine::AntiAliasingMethod::PostProcess ? "post"
+                     : f.aaUsed == Engine::AntiAliasingMethod::Multisample ? "msaa"
+                                                                             : "off";
+    std::printf("%-8s %dx%d shadows=%s aa=%d %s (granted %d) hud=%s frames=%zu%s  fps=%.1f  sim_ms median=%.2f p90=%.2f  "
                 "render_ms median=%.2f p90=%.2f  frame_ms median=%.2f p90=%.2f  hud_cpu_ms median=%.3f p90=%.3f "
                 "(geometry %.3f)  max draws=%d casters=%d tris=%lld shadow_texel_m median=%.3f\n",
-                where.c_str(), o.width, o.height, o.shadows ? "on" : "off", o.aa ? 2 : 0, f.samples,
+                where.c_str(), o.width, o.height, o.shadows ? "on" : "off", o.aa ? 2 : 0, aa, f.samples,
                 !o.hud ? "off" : o.hudAb ? "ab" : "on", f.sim.size(), finished ? " (finished)" : "", fps,
                 Percentile(f.sim, 0.5), Percentile(f.sim, 0.9), Percentile(f.render, 0.5), Percentile(f.render, 0.9),
                 Percentile(f.frame, 0.5), Percentile(f.frame, 0.9), Percentile(f.ui, 0.5), Percentile(f.ui, 0.9),
@@ -265,14 +276,23 @@ int main(int argc, char** argv) {
         else if (a == "--cockpit") o.cockpit = true;
         else if (a == "--no-hud") o.hud = false;
         else if (a == "--hud-ab") o.hudAb = true;
-        else if (a == "--passes") o.passes = true;
+        else if (a == "--aa-method" && i + 1 < argc) {
+            const std::string m = argv[++i];
+            if (m == "auto") o.aaMethod = Engine::AntiAliasingMethod::Automatic;
+            else if (m == "msaa") o.aaMethod = Engine::AntiAliasingMethod::Multisample;
+            else if (m == "post") o.aaMethod = Engine::AntiAliasingMethod::PostProcess;
+            else {
+                std::fprintf(stderr, "frame_bench: --aa-method takes auto, msaa or post, not %s\n", m.c_str());
+                return 2;
+            }
+        } else if (a == "--passes") o.passes = true;
         else if (a == "--fragments") o.fragments = true;
         else if (a == "--shot" && i + 1 < argc) o.shot = argv[++i];
         else {
             std::fprintf(stderr,
                          "usage: frame_bench [--frames N] [--width W] [--height H] [--no-shadows] [--no-aa] "
                          "[--no-window] [--no-egl] [--no-hud] [--hud-ab] [--cockpit] [--shot FILE] [--seed S] [--passes] "
-                         "[--fragments]\n");
+                         "[--fragments] [--aa-method auto|msaa|post]\n");
             return 2;
         }
     }

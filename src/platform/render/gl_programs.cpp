@@ -207,6 +207,84 @@ void main() {
 }
 )";
 
+// ---- edge smoothing: anti-aliasing of the finished frame, one full-screen pass
+// Where the luma contrast around a pixel is high, the edge through it is found (horizontal or
+// vertical, and on which side), followed both ways to its ends, and the pixel is blended with
+// its neighbour across the edge by how far it is from the nearer end: a stair of a long, shallow
+// edge turns into a ramp, as coverage would shade it. Lone features smaller than a pixel are
+// softened by their contrast with the neighbourhood instead. Pixels without an edge are
+// discarded (the frame under the pass already holds them): a software rasteriser then skips the
+// rest of the shader for whole blocks of them. Every read is a texel fetch, no filtering: on
+// llvmpipe a filtered lookup costs several fetches.
+const char* kEdgeVertex = R"(
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kEdgeFragment = R"(
+out vec4 fragColor;
+uniform sampler2D uScene;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec4 At(ivec2 p) { return texelFetch(uScene, p, 0); }
+float LumaAt(ivec2 p) { return Luma(texelFetch(uScene, p, 0).rgb); }
+void main() {
+    ivec2 last = textureSize(uScene, 0) - 1;
+    vec4 centre = At(ivec2(gl_FragCoord.xy));
+    ivec2 p = clamp(ivec2(gl_FragCoord.xy), ivec2(1), last - 1);  // the border's neighbours from one pixel in
+    vec4 cn = At(p + ivec2(0, 1)), cs = At(p - ivec2(0, 1)), ce = At(p + ivec2(1, 0)), cw = At(p - ivec2(1, 0));
+    float m = Luma(centre.rgb), n = Luma(cn.rgb), s = Luma(cs.rgb), e = Luma(ce.rgb), w = Luma(cw.rgb);
+    float hi = max(max(max(n, s), max(e, w)), m), lo = min(min(min(n, s), min(e, w)), m);
+    float range = hi - lo;
+    if (range < max(0.0312, hi * 0.125)) discard;
+    float ne = LumaAt(p + ivec2(1, 1)), nw = LumaAt(p + ivec2(-1, 1));
+    float se = LumaAt(p + ivec2(1, -1)), sw = LumaAt(p + ivec2(-1, -1));
+    // Which way the luma changes most: across rows (a horizontal edge) or across columns.
+    float across = abs(nw + ne - 2.0 * n) + 2.0 * abs(w + e - 2.0 * m) + abs(sw + se - 2.0 * s);
+    float along = abs(nw + sw - 2.0 * w) + 2.0 * abs(n + s - 2.0 * m) + abs(ne + se - 2.0 * e);
+    bool horizontal = across >= along;
+    float below = horizontal ? s : w, above = horizontal ? n : e;
+    float gradBelow = abs(below - m), gradAbove = abs(above - m);
+    bool toAbove = gradAbove > gradBelow;
+    ivec2 side = horizontal ? ivec2(0, toAbove ? 1 : -1) : ivec2(toAbove ? 1 : -1, 0);
+    ivec2 dir = horizontal ? ivec2(1, 0) : ivec2(0, 1);
+    float edgeLuma = 0.5 * (m + (toAbove ? above : below));
+    float gradient = 0.25 * max(gradBelow, gradAbove);
+    // Along the edge both ways, in doubling strides, on the two rows beside it averaged (the
+    // luma of the edge line itself), until the luma leaves the edge's.
+    ivec2 p1 = p - dir, p2 = p + dir;
+    float end1 = 0.5 * (LumaAt(p1) + LumaAt(p1 + side)) - edgeLuma;
+    float end2 = 0.5 * (LumaAt(p2) + LumaAt(p2 + side)) - edgeLuma;
+    bool done1 = abs(end1) >= gradient, done2 = abs(end2) >= gradient;
+    ivec2 rowsLo = max(-side, ivec2(0)), rowsHi = last - max(side, ivec2(0));  // both rows in the frame
+    int stride = 1;
+    for (int i = 0; i < 5 && !(done1 && done2); ++i) {
+        stride *= 2;
+        if (!done1) {
+            p1 = clamp(p1 - dir * stride, rowsLo, rowsHi);
+            end1 = 0.5 * (LumaAt(p1) + LumaAt(p1 + side)) - edgeLuma;
+            done1 = abs(end1) >= gradient;
+        }
+        if (!done2) {
+            p2 = clamp(p2 + dir * stride, rowsLo, rowsHi);
+            end2 = 0.5 * (LumaAt(p2) + LumaAt(p2 + side)) - edgeLuma;
+            done2 = abs(end2) >= gradient;
+        }
+    }
+    float d1 = float(horizontal ? p.x - p1.x : p.y - p1.y);
+    float d2 = float(horizontal ? p2.x - p.x : p2.y - p.y);
+    // Only the end where the edge turns the way the centre lies moves the blend.
+    bool turns = ((d1 < d2 ? end1 : end2) < 0.0) != (m < edgeLuma);
+    float offset = turns ? 0.5 - min(d1, d2) / max(d1 + d2, 1.0) : 0.0;
+    float average = (2.0 * (n + s + e + w) + ne + nw + se + sw) / 12.0;
+    float sub = clamp(abs(average - m) / range, 0.0, 1.0);
+    sub = (-2.0 * sub + 3.0) * sub * sub;
+    offset = max(offset, sub * sub * 0.75);
+    fragColor = mix(centre, horizontal ? (toAbove ? cn : cs) : (toAbove ? ce : cw), offset);
+}
+)";
+
 std::string Prelude(bool desktop, const std::string& defines) {
     std::string s = desktop ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
     return s + defines;
@@ -237,6 +315,7 @@ GLPrograms::~GLPrograms() {
     for (auto& p : particle_) if (p.id) glDeleteProgram(p.id);
     if (depth_.id) glDeleteProgram(depth_.id);
     if (sky_.id) glDeleteProgram(sky_.id);
+    if (edges_.id) glDeleteProgram(edges_.id);
 }
 
 GLProgram GLPrograms::Build(const char* vertex, const char* fragment, const std::string& defines) {
@@ -295,10 +374,12 @@ GLProgram GLPrograms::Build(const char* vertex, const char* fragment, const std:
     p.sunDisc = at("uSunDisc");
     p.skyTurn = at("uSkyTurn");
     p.cloud = at("uCloud");
+    p.scene = at("uScene");
     // Samplers are fixed units: 0 the main texture, 1 the shadow map.
     glUseProgram(id);
     if (p.texture >= 0) glUniform1i(p.texture, 0);
     if (p.shadowMap >= 0) glUniform1i(p.shadowMap, 1);
+    if (p.scene >= 0) glUniform1i(p.scene, 0);
     return p;
 }
 
@@ -328,6 +409,11 @@ GLProgram& GLPrograms::Depth() {
 GLProgram& GLPrograms::Sky() {
     if (!sky_.id) sky_ = Build(kSkyVertex, kSkyFragment, "");
     return sky_;
+}
+
+GLProgram& GLPrograms::EdgeSmoothing() {
+    if (!edges_.id) edges_ = Build(kEdgeVertex, kEdgeFragment, "");
+    return edges_;
 }
 
 }  // namespace Kestrel::Engine

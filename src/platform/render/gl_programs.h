@@ -18,6 +18,7 @@ struct GLProgram {
     int sunDir = -1, sunColor = -1, ambient = -1, cameraPos = -1, fog = -1;
     int skyForward = -1, skyRight = -1, skyUp = -1, top = -1, horizon = -1, ground = -1, skySun = -1, sunDisc = -1;
     int skyTurn = -1, cloud = -1;
+    int scene = -1;
     std::uint64_t frameStamp = 0;  // the frame whose shared uniforms it holds
 };
 
@@ -35,6 +36,7 @@ public:
     GLProgram& Particle(bool textured);
     GLProgram& Depth();
     GLProgram& Sky();
+    GLProgram& EdgeSmoothing();  // the post-processed anti-aliasing over the finished scene
 
 private:
     GLProgram Build(const char* vertex, const char* fragment, const std::string& defines);
@@ -42,7 +44,7 @@ private:
     bool desktop_ = true;
     std::array<GLProgram, 8> surface_{};
     std::array<GLProgram, 2> particle_{};
-    GLProgram depth_, sky_;
+    GLProgram depth_, sky_, edges_;
 };
 
 }  // namespace Kestrel::Engine

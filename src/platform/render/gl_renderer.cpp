@@ -49,9 +49,18 @@ void SetMat4(int location, const Mat4& m) {
 void BlendOver() { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f); }
 
+bool IsSoftwareRasteriser() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+        if (renderer.find(software) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
-GLRenderer::GLRenderer(Runtime& runtime) : runtime_(runtime), desktop_(epoxy_is_desktop_gl()) {
+GLRenderer::GLRenderer(Runtime& runtime)
+    : runtime_(runtime), desktop_(epoxy_is_desktop_gl()), software_(IsSoftwareRasteriser()) {
     if (!epoxy_is_desktop_gl() ? epoxy_gl_version() < 30 : epoxy_gl_version() < 33)
         throw std::runtime_error("GL renderer needs OpenGL 3.3 or GLES 3.0; the context has version " +
                                  std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10));
@@ -107,7 +116,7 @@ void GLRenderer::Render(int width, int height) {
     EndPass();
     if (camera) DrawScene(*camera, width, height);
     BeginPass(RenderPass::Resolve);
-    target_.Resolve();
+    ResolvePass();
     EndPass();
     BeginPass(RenderPass::Overlays);
     OverlayPasses();
@@ -162,8 +171,20 @@ void GLRenderer::GatherPass() {
         if (item.renderer->castShadows && !item.material->transparent) casters_.push_back(&item);
 }
 
+void GLRenderer::BeginTarget(int width, int height) {
+    const QualitySettings& q = runtime_.quality();
+    antiAliasingUsed_ = AntiAliasingMethod::Automatic;
+    if (q.antiAliasing > 0) {
+        antiAliasingUsed_ = q.antiAliasingMethod;
+        if (antiAliasingUsed_ == AntiAliasingMethod::Automatic)
+            antiAliasingUsed_ = software_ ? AntiAliasingMethod::PostProcess : AntiAliasingMethod::Multisample;
+    }
+    const bool post = antiAliasingUsed_ == AntiAliasingMethod::PostProcess;
+    target_.Begin(width, height, post ? 0 : q.antiAliasing, post);
+}
+
 void GLRenderer::ClearPass(int width, int height, const Camera* camera) {
-    target_.Begin(width, height, runtime_.quality().antiAliasing);
+    BeginTarget(width, height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -184,7 +205,7 @@ void GLRenderer::DrawScene(const Camera& camera, int width, int height) {
         ShadowPass(*sun, camera, aspect);
         EndPass();
     }
-    target_.Begin(width, height, runtime_.quality().antiAliasing);
+    BeginTarget(width, height);
 
     SortVisible();
     glEnable(GL_DEPTH_TEST);
@@ -283,6 +304,26 @@ void GLRenderer::DrawList(const std::vector<const Item*>& list) {
         }
         DrawItem(*item, *program_);
     }
+}
+
+void GLRenderer::ResolvePass() {
+    target_.Resolve();
+    if (!target_.postProcess()) return;
+    GLProgram& p = programs_.EdgeSmoothing();
+    glUseProgram(p.id);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target_.sceneTexture());
+    glBindVertexArray(skyVao_);  // no attributes: the triangle comes from gl_VertexID
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+    ++stats_.triangles;
 }
 
 void GLRenderer::OverlayPasses() {

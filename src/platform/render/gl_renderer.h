@@ -55,6 +55,11 @@ public:
     void BlitTo(unsigned framebuffer, int width, int height) const { target_.BlitTo(framebuffer, width, height); }
     // Samples of the frame's colour buffer as the driver granted them (0: no multisampling).
     int samples() const { return target_.samples(); }
+    // The anti-aliasing of the last frame: Multisample or PostProcess when it was on (as the
+    // quality settings' method chose it for this context), Automatic when it was off.
+    AntiAliasingMethod antiAliasingUsed() const { return antiAliasingUsed_; }
+    // A software rasteriser (llvmpipe, softpipe): what the Automatic method goes by.
+    bool softwareRasteriser() const { return software_; }
     // Per-pass figures in stats() from the next frame on (see PassProfiling).
     void SetProfiling(PassProfiling profiling) { profiling_ = profiling; }
 
@@ -91,6 +96,7 @@ private:
     Camera* ViewingCamera() const;
     const Light* Sun() const;
     void GatherPass();
+    void BeginTarget(int width, int height);
     void ClearPass(int width, int height, const Camera* camera);
     void DrawScene(const Camera& camera, int width, int height);
     void SetUpView(const Camera& camera, float aspect);
@@ -101,6 +107,7 @@ private:
     void SkyPass(const Camera& camera, float aspect);
     void TransparentPass();
     void ParticlePass();
+    void ResolvePass();
     void OverlayPasses();
     void FinishFrame();
 
@@ -114,6 +121,8 @@ private:
 
     Runtime& runtime_;
     bool desktop_;  // desktop GL, not GLES
+    bool software_;
+    AntiAliasingMethod antiAliasingUsed_ = AntiAliasingMethod::Automatic;
     GLPrograms programs_;
     GLMeshCache meshes_;
     GLRenderTarget target_;

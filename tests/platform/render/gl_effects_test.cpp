@@ -1,4 +1,4 @@
-// Fog, shadows, multisampling and the sky, each against its off state.
+// Fog, shadows, anti-aliasing and the sky, each against its off state.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,7 +69,7 @@ TEST_F(GLEffectsTest, ABoxShadowsTheGroundWhenShadowsAreOn) {
     EXPECT_EQ(renderer->stats().shadowCasters, 2) << "the ground and the box; not the far box";
 }
 
-TEST_F(GLEffectsTest, MultisamplingBlendsEdgesWhereNoneGivesHardOnes) {
+TEST_F(GLEffectsTest, EachAntiAliasingMethodBlendsEdgesWhereNoneGivesHardOnes) {
     AddCamera({0, 0, 0});
     AddMesh("Cube", Box(), Unlit({1, 0, 0, 1}), {0, 0, 4}, Euler(0, 0, 30));
     auto countBlended = [this] {
@@ -82,13 +82,30 @@ TEST_F(GLEffectsTest, MultisamplingBlendsEdgesWhereNoneGivesHardOnes) {
     Draw();
     EXPECT_EQ(countBlended(), 0);
     EXPECT_EQ(renderer->samples(), 0);
-    rt.quality().antiAliasing = 2;
-    Draw();
-    EXPECT_GE(renderer->samples(), 2);
-    EXPECT_GT(countBlended(), 20);
-    rt.quality().antiAliasing = 0;
-    Draw();
-    EXPECT_EQ(countBlended(), 0) << "switching back drops the multisampled buffer";
+    const AntiAliasingMethod automatic =
+        renderer->softwareRasteriser() ? AntiAliasingMethod::PostProcess : AntiAliasingMethod::Multisample;
+    const struct { AntiAliasingMethod asked, used; } cases[] = {
+        {AntiAliasingMethod::Multisample, AntiAliasingMethod::Multisample},
+        {AntiAliasingMethod::PostProcess, AntiAliasingMethod::PostProcess},
+        {AntiAliasingMethod::Automatic, automatic},
+    };
+    for (const auto& c : cases) {
+        const int k = static_cast<int>(c.asked);
+        rt.quality().antiAliasing = 2;
+        rt.quality().antiAliasingMethod = c.asked;
+        Draw();
+        EXPECT_EQ(renderer->antiAliasingUsed(), c.used) << k;
+        if (c.used == AntiAliasingMethod::Multisample) EXPECT_GE(renderer->samples(), 2) << k;
+        else EXPECT_EQ(renderer->samples(), 0) << k;
+        const int blended = countBlended();
+        EXPECT_GT(blended, 20) << k;
+        EXPECT_EQ(At(kWidth / 2, kHeight / 2).r, 255) << "the face's inside stays as drawn, " << k;
+        EXPECT_EQ(At(2, 2).r, 0) << "and the background, " << k;
+        rt.quality().antiAliasing = 0;
+        Draw();
+        EXPECT_EQ(countBlended(), 0) << "switching off drops the anti-aliasing, " << k;
+        EXPECT_EQ(renderer->antiAliasingUsed(), AntiAliasingMethod::Automatic) << k;
+    }
 }
 
 TEST_F(GLEffectsTest, TheSkyHasItsGradientAndASunDiscTurnedByRotation) {
