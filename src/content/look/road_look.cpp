@@ -8,6 +8,7 @@
 #include "content/look/mesh_builder.h"
 #include "content/look/mesh_object.h"
 #include "content/road/cross_section.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace Kestrel::Content {
 
@@ -43,17 +44,22 @@ public:
         const int piers = std::max(1, static_cast<int>(std::lround(length_ / kPierSpacing)));
         for (int k = 0; k < piers; ++k) Piers(length_ * (k + 0.5f) / piers);
 
-        Add(scene, root, "Look Asphalt", asphalt_, SharedMaterial(assets_.surface.material), true);
-        Add(scene, root, "Look Markings", marking_, SharedMaterial(assets_.laneLine.material), false);
-        Add(scene, root, "Look Joints", joint_mesh_, SharedMaterial(assets_.joint.material), false);
-        Add(scene, root, "Look Rails", rail_mesh_, RailConcreteMaterial(), true);
-        Add(scene, root, "Look Structure", structure_, StructureMaterial(), true);
+        Add(scene, root, "Look Asphalt", asphalt_, SharedMaterial(assets_.surface.material), Shadows::Open);
+        Add(scene, root, "Look Markings", marking_, SharedMaterial(assets_.laneLine.material), Shadows::None);
+        Add(scene, root, "Look Joints", joint_mesh_, SharedMaterial(assets_.joint.material), Shadows::None);
+        // Rails and structure are solids, open at most underneath: their faces toward a sun
+        // above the horizon cover all the shadow they cast.
+        Add(scene, root, "Look Rails", rail_mesh_, RailConcreteMaterial(), Shadows::Closed);
+        Add(scene, root, "Look Structure", structure_, StructureMaterial(), Shadows::Closed);
     }
 
 private:
+    enum class Shadows { None, Open, Closed };
     static void Add(Engine::Scene& scene, Engine::GameObject& root, const char* name, const MeshBuilder& b,
-                    std::shared_ptr<Engine::Material> material, bool shadows) {
-        if (!b.empty()) AddMeshObject(scene, root, name, b.Build(), std::move(material), shadows);
+                    std::shared_ptr<Engine::Material> material, Shadows shadows) {
+        if (b.empty()) return;
+        Engine::GameObject& o = AddMeshObject(scene, root, name, b.Build(), std::move(material), shadows != Shadows::None);
+        o.GetComponent<Engine::MeshRenderer>()->closedCaster = shadows == Shadows::Closed;
     }
 
     float T(float s) const { return length_ > 0 ? s / length_ : 0; }

@@ -63,13 +63,12 @@ uniform vec3 uAmbient;
 in vec4 vLight0;
 in vec4 vLight1;
 uniform highp sampler2DShadow uShadowMap;  // the two cascades side by side
-uniform float uReceiveShadows;
 uniform vec2 uShadowBias;  // per cascade
 uniform vec4 uCascade;     // xyz the camera's forward, w where the near cascade ends (m along it)
 uniform float uShadowEdge; // half a texel of one cascade, in its own 0..1
 // One cascade's lookup; `left` is where its half of the texture starts.
 float Lookup(vec4 light, float left, float bias) {
-    vec3 p = light.xyz / light.w * 0.5 + 0.5;
+    vec3 p = light.xyz * 0.5 + 0.5;  // the sun's projection is orthographic: w is 1
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // The filter's four texels stay inside this cascade's half.
     float u = left + 0.5 * clamp(p.x, uShadowEdge, 1.0 - uShadowEdge);
@@ -78,8 +77,7 @@ float Lookup(vec4 light, float left, float bias) {
 float SunVisible() {
     // Selected values and one lookup: a software rasteriser runs both sides of a branch.
     bool near = dot(vWorld - uCameraPos, uCascade.xyz) < uCascade.w;
-    float v = Lookup(near ? vLight0 : vLight1, near ? 0.0 : 0.5, near ? uShadowBias.x : uShadowBias.y);
-    return mix(1.0, v, uReceiveShadows);
+    return Lookup(near ? vLight0 : vLight1, near ? 0.0 : 0.5, near ? uShadowBias.x : uShadowBias.y);
 }
 #endif
 void main() {
@@ -356,7 +354,6 @@ GLProgram GLPrograms::Build(const char* vertex, const char* fragment, const std:
     p.color = at("uColor");
     p.texture = at("uTexture");
     p.shadowMap = at("uShadowMap");
-    p.receiveShadows = at("uReceiveShadows");
     p.shadowNormalOffset = at("uShadowNormalOffset");
     p.shadowBias = at("uShadowBias");
     p.sunDir = at("uSunDir");

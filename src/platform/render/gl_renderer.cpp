@@ -272,6 +272,11 @@ void GLRenderer::SortVisible() {
             continue;
         }
         item.distance = Distance(item.center, cameraPosition_);
+        // The shadowed program only where a shadow can fall: its lookup is a good part of a
+        // pixel's cost on a software rasteriser, which runs it wherever the program does.
+        if (shadowsOn_ && (item.features & GLPrograms::kLit) && item.renderer->receiveShadows &&
+            item.distance - item.extents.Length() < shadowReach_)
+            item.features |= GLPrograms::kShadows;
         (item.material->transparent ? transparent_ : opaque_).push_back(&item);
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const Item* a, const Item* b) {
@@ -295,7 +300,7 @@ void GLRenderer::TransparentPass() {
 void GLRenderer::DrawList(const std::vector<const Item*>& list) {
     programFeatures_ = ~0u;  // whatever was bound before (the sky) is not a surface program
     for (const Item* item : list) {
-        const unsigned f = item->features | (shadowsOn_ && (item->features & GLPrograms::kLit) ? GLPrograms::kShadows : 0u);
+        const unsigned f = item->features;
         if (f != programFeatures_) {
             programFeatures_ = f;
             program_ = &programs_.Surface(f);
@@ -380,6 +385,7 @@ void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect
     const Transform& ct = camera.transform();
     const float near = std::max(camera.nearClipPlane, 1e-3f);
     const float distance = std::clamp(sun.shadowDistance, near * 2, std::max(camera.farClipPlane, near * 2));
+    shadowReach_ = distance;
     // The heights of the lit receivers in view within the shadow distance bound the boxes: the
     // view's sky half then takes no texels.
     float floorY = 1e9f, ceilingY = -1e9f;
@@ -399,6 +405,8 @@ void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);  // open meshes (a deck, a sign) must cast from both sides
+    glCullFace(GL_BACK);      // closed ones from the faces toward the sun
+    glFrontFace(GL_CW);       // the sun's view is mirrored as the camera's is
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(kSlopeBiasFactor, kSlopeBiasUnits);
     GLProgram& depth = programs_.Depth();
@@ -423,7 +431,13 @@ void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect
         if (c == 0) stats_.shadowTexel = texel;
 
         shadowMap_->Use(c);
+        bool culling = false;
         for (const Item* item : cascadeCasters_) {
+            if (item->renderer->closedCaster != culling) {
+                culling = item->renderer->closedCaster;
+                if (culling) glEnable(GL_CULL_FACE);
+                else glDisable(GL_CULL_FACE);
+            }
             SetMat4(depth.mvp, cascade.lightViewProj * item->model);
             glBindVertexArray(item->mesh->vao);
             glDrawElements(GL_TRIANGLES, item->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -431,6 +445,7 @@ void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect
             stats_.triangles += item->mesh->indexCount / 3;
         }
         stats_.shadowCasters += static_cast<int>(cascadeCasters_.size());
+        glDisable(GL_CULL_FACE);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -468,7 +483,6 @@ void GLRenderer::DrawItem(const Item& item, GLProgram& p) {
         SetColor(p.color, item.material->color);
         if (item.texture) glBindTexture(GL_TEXTURE_2D, item.texture);
     }
-    if (p.receiveShadows >= 0) glUniform1f(p.receiveShadows, item.renderer->receiveShadows ? 1.0f : 0.0f);
     glBindVertexArray(item.mesh->vao);
     glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;

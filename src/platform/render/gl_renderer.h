@@ -9,7 +9,7 @@
 //      their own;
 //   2. shadows: the casters inside the sun's fitted boxes into the shadow map's cascades;
 //   3. opaque: meshes in the camera's frustum, sorted by shader and material (near to far
-//      within one);
+//      within one); the shadowed shader only for those within the shadows' reach;
 //   4. sky: where nothing was drawn;
 //   5. transparent: far to near;
 //   6. particles;
@@ -143,6 +143,7 @@ private:
     };
     Cascade cascades_[kShadowCascades];
     float cascadeSplit_ = 0;  // m along the view where the near cascade ends
+    float shadowReach_ = 0;   // m from the camera that shadows are drawn to
     Vec3 cameraPosition_, cameraRight_, cameraUp_, cameraForward_;
     Vec3 sunToward_;
     Color sunColor_, ambient_;

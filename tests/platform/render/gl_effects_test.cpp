@@ -69,6 +69,32 @@ TEST_F(GLEffectsTest, ABoxShadowsTheGroundWhenShadowsAreOn) {
     EXPECT_EQ(renderer->stats().shadowCasters, 2) << "the ground and the box; not the far box";
 }
 
+TEST_F(GLEffectsTest, AClosedCasterCastsFromItsFacesTowardTheSunAndAnOpenOneFromBoth) {
+    // A one-sided square floating over the ground: a closed caster is drawn into the shadow map
+    // from the faces toward the sun alone, so the square casts when it faces the sun and not
+    // when it faces away; an open caster casts either way.
+    Camera& cam = AddCamera({0, 40, 0}, Euler(90, 0, 0));
+    AddMesh("Ground", Square(100), Lit({1, 1, 1, 1}), {0, 0, 0});
+    AddSun(LookRotation({0, -1, 1}));
+    rt.quality().shadows = ShadowQuality::HardOnly;
+    Draw();
+    int x = 0, y = 0, lx = 0, ly = 0;
+    PixelOf(cam, {0, 0, 10}, x, y);  // where the square's shadow falls, 10 m off along the rays
+    PixelOf(cam, {15, 0, 10}, lx, ly);
+    const struct { bool facesSun, closed, shadowed; } cases[] = {
+        {true, true, true}, {false, true, false}, {true, false, true}, {false, false, true},
+    };
+    for (const auto& c : cases) {
+        GameObject& square = AddMesh("Square", Square(6, !c.facesSun), Lit({1, 1, 1, 1}), {0, 10, 0});
+        square.GetComponent<MeshRenderer>()->closedCaster = c.closed;
+        Draw();
+        const int lit = At(lx, ly).r;
+        if (c.shadowed) EXPECT_LT(At(x, y).r, lit - 60) << c.facesSun << c.closed;
+        else EXPECT_NEAR(At(x, y).r, lit, 2) << c.facesSun << c.closed;
+        square.SetActive(false);
+    }
+}
+
 TEST_F(GLEffectsTest, EachAntiAliasingMethodBlendsEdgesWhereNoneGivesHardOnes) {
     AddCamera({0, 0, 0});
     AddMesh("Cube", Box(), Unlit({1, 0, 0, 1}), {0, 0, 4}, Euler(0, 0, 30));
