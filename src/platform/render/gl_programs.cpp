@@ -250,10 +250,11 @@ void main() {
     float edgeLuma = 0.5 * (m + (toAbove ? above : below));
     float gradient = 0.25 * max(gradBelow, gradAbove);
     // Along the edge both ways, in doubling strides, on the two rows beside it averaged (the
-    // luma of the edge line itself), until the luma leaves the edge's.
+    // luma of the edge line itself), until the luma leaves the edge's. The first step is in the
+    // neighbourhood already read.
     ivec2 p1 = p - dir, p2 = p + dir;
-    float end1 = 0.5 * (LumaAt(p1) + LumaAt(p1 + side)) - edgeLuma;
-    float end2 = 0.5 * (LumaAt(p2) + LumaAt(p2 + side)) - edgeLuma;
+    float end1 = 0.5 * ((horizontal ? w : s) + (horizontal ? (toAbove ? nw : sw) : (toAbove ? se : sw))) - edgeLuma;
+    float end2 = 0.5 * ((horizontal ? e : n) + (horizontal ? (toAbove ? ne : se) : (toAbove ? ne : nw))) - edgeLuma;
     bool done1 = abs(end1) >= gradient, done2 = abs(end2) >= gradient;
     ivec2 rowsLo = max(-side, ivec2(0)), rowsHi = last - max(side, ivec2(0));  // both rows in the frame
     int stride = 1;
