@@ -162,16 +162,20 @@ void main() {
 }
 )";
 
+// Baked (BAKE): the gradient and the clouds in the sky's own frame, into the faces of a cube
+// map when the sky's colours or cover change. Drawn: a lookup of that cube turned with the sky,
+// and the sun disc and its glow on top, which are small and sharp and cost little.
 const char* kSkyFragment = R"(
 in vec3 vDir;
 out vec4 fragColor;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
 uniform vec3 uSunColor;
 uniform vec3 uSkySun;   // toward the sun disc
 uniform vec2 uSunDisc;  // cosines of the disc's outer and inner edge; above 1: no disc
 uniform vec2 uSkyTurn;  // cosine and sine of the sky's turn about world up
+#ifdef BAKE
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
 uniform vec4 uCloud;    // rgb colour, a cover (0: clear)
 // Value noise from an arithmetic hash: sin-based hashes lose their bits on GLES GPUs.
 float Hash(vec2 p) {
@@ -189,20 +193,29 @@ void main() {
     vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, 1.0 - pow(1.0 - d.y, 3.0))
                         : mix(uHorizon, uGround, 1.0 - pow(1.0 + d.y, 12.0));
     if (uCloud.a > 0.0 && d.y > 0.0) {
-        // A flat cloud deck overhead, turned with the sky: seen toward the horizon it thins into
-        // streaks, and it fades out before its cells shrink below a pixel.
-        vec2 w = vec2(d.x * uSkyTurn.x - d.z * uSkyTurn.y, d.x * uSkyTurn.y + d.z * uSkyTurn.x);
-        vec2 p = w / (d.y + 0.08) * 1.5;
+        // A flat cloud deck overhead: seen toward the horizon it thins into streaks, and it
+        // fades out before its cells shrink below a pixel.
+        vec2 p = d.xz / (d.y + 0.08) * 1.5;
         float n = (0.5 * Noise(p) + 0.25 * Noise(p * 2.03 + 7.1) + 0.125 * Noise(p * 4.01 + 3.7)) / 0.875;
         float cover = smoothstep(1.0 - uCloud.a, 1.25 - uCloud.a, n) * smoothstep(0.02, 0.25, d.y);
         c = mix(c, uCloud.rgb, 0.85 * cover);
     }
+    fragColor = vec4(c, 1.0);
+}
+#else
+uniform samplerCube uSkyCube;
+void main() {
+    vec3 d = normalize(vDir);
+    // Into the sky's own frame, where the cube was baked.
+    vec3 w = vec3(d.x * uSkyTurn.x - d.z * uSkyTurn.y, d.y, d.x * uSkyTurn.y + d.z * uSkyTurn.x);
+    vec3 c = texture(uSkyCube, w).rgb;
     float s = dot(d, uSkySun);
     float hasSun = step(uSunDisc.x, 1.0);
     float disc = hasSun * smoothstep(uSunDisc.x, uSunDisc.y, s);
     float glow = hasSun * 0.25 * pow(max(s, 0.0), 64.0) * step(-0.02, d.y);
     fragColor = vec4(mix(c, uSunColor, disc) + uSunColor * glow * (1.0 - disc), 1.0);
 }
+#endif
 )";
 
 // ---- edge smoothing: anti-aliasing of the finished frame, one full-screen pass
@@ -314,6 +327,7 @@ GLPrograms::~GLPrograms() {
     for (auto& p : particle_) if (p.id) glDeleteProgram(p.id);
     if (depth_.id) glDeleteProgram(depth_.id);
     if (sky_.id) glDeleteProgram(sky_.id);
+    if (skyBake_.id) glDeleteProgram(skyBake_.id);
     if (edges_.id) glDeleteProgram(edges_.id);
 }
 
@@ -373,11 +387,13 @@ GLProgram GLPrograms::Build(const char* vertex, const char* fragment, const std:
     p.skyTurn = at("uSkyTurn");
     p.cloud = at("uCloud");
     p.scene = at("uScene");
+    p.skyCube = at("uSkyCube");
     // Samplers are fixed units: 0 the main texture, 1 the shadow map.
     glUseProgram(id);
     if (p.texture >= 0) glUniform1i(p.texture, 0);
     if (p.shadowMap >= 0) glUniform1i(p.shadowMap, 1);
     if (p.scene >= 0) glUniform1i(p.scene, 0);
+    if (p.skyCube >= 0) glUniform1i(p.skyCube, 0);
     return p;
 }
 
@@ -407,6 +423,11 @@ GLProgram& GLPrograms::Depth() {
 GLProgram& GLPrograms::Sky() {
     if (!sky_.id) sky_ = Build(kSkyVertex, kSkyFragment, "");
     return sky_;
+}
+
+GLProgram& GLPrograms::SkyBake() {
+    if (!skyBake_.id) skyBake_ = Build(kSkyVertex, kSkyFragment, "#define BAKE 1\n");
+    return skyBake_;
 }
 
 GLProgram& GLPrograms::EdgeSmoothing() {

@@ -18,7 +18,7 @@ struct GLProgram {
     int sunDir = -1, sunColor = -1, ambient = -1, cameraPos = -1, fog = -1;
     int skyForward = -1, skyRight = -1, skyUp = -1, top = -1, horizon = -1, ground = -1, skySun = -1, sunDisc = -1;
     int skyTurn = -1, cloud = -1;
-    int scene = -1;
+    int scene = -1, skyCube = -1;
     std::uint64_t frameStamp = 0;  // the frame whose shared uniforms it holds
 };
 
@@ -35,7 +35,8 @@ public:
     GLProgram& Surface(unsigned features);
     GLProgram& Particle(bool textured);
     GLProgram& Depth();
-    GLProgram& Sky();
+    GLProgram& Sky();      // the sky drawn from its baked cube
+    GLProgram& SkyBake();  // what bakes the cube
     GLProgram& EdgeSmoothing();  // the post-processed anti-aliasing over the finished scene
 
 private:
@@ -44,7 +45,7 @@ private:
     bool desktop_ = true;
     std::array<GLProgram, 8> surface_{};
     std::array<GLProgram, 2> particle_{};
-    GLProgram depth_, sky_, edges_;
+    GLProgram depth_, sky_, skyBake_, edges_;
 };
 
 }  // namespace Kestrel::Engine

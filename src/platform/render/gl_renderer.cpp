@@ -84,6 +84,8 @@ GLRenderer::GLRenderer(Runtime& runtime)
 GLRenderer::~GLRenderer() {
     overlays_.clear();  // they may hold GL objects of their own
     if (passQueries_[0]) glDeleteQueries(2, passQueries_);
+    if (skyFbo_) glDeleteFramebuffers(1, &skyFbo_);
+    if (skyCube_) glDeleteTextures(1, &skyCube_);
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteVertexArrays(1, &particleVao_);
     glDeleteBuffers(1, &particleVbo_);
@@ -203,6 +205,11 @@ void GLRenderer::DrawScene(const Camera& camera, int width, int height) {
     if (shadowsOn_) {
         BeginPass(RenderPass::Shadows);
         ShadowPass(*sun, camera, aspect);
+        EndPass();
+    }
+    if (const Material* sky = SkyMaterial(camera)) {
+        BeginPass(RenderPass::Sky);
+        BakeSky(*sky);
         EndPass();
     }
     BeginTarget(width, height);
@@ -489,10 +496,66 @@ void GLRenderer::DrawItem(const Item& item, GLProgram& p) {
     stats_.triangles += item.mesh->indexCount / 3;
 }
 
-void GLRenderer::SkyPass(const Camera& camera, float aspect) {
+const Material* GLRenderer::SkyMaterial(const Camera& camera) const {
     const Skybox* skybox = camera.GetComponent<Skybox>();
-    if (!skybox || !skybox->enabled() || !skybox->material || skybox->material->shader != ShaderKind::Sky) return;
-    const Material& m = *skybox->material;
+    if (!skybox || !skybox->enabled() || !skybox->material || skybox->material->shader != ShaderKind::Sky) return nullptr;
+    return skybox->material.get();
+}
+
+void GLRenderer::BakeSky(const Material& m) {
+    const SkyBaked wanted{&m, m.GetColor("_TopColor", {0.25f, 0.45f, 0.85f, 1}), m.GetColor("_HorizonColor", {0.75f, 0.82f, 0.9f, 1}),
+                          m.GetColor("_GroundColor", {0.35f, 0.33f, 0.3f, 1}), m.GetColor("_CloudColor", {1, 1, 1, 0})};
+    if (skyCube_ && wanted == skyBaked_) return;
+    skyBaked_ = wanted;
+    if (!skyCube_) {
+        glGenTextures(1, &skyCube_);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
+        for (int f = 0; f < 6; ++f)
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), 0, GL_RGBA8, kSkyCubeSize, kSkyCubeSize, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
+        if (desktop_) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);  // always so in GLES 3
+        glGenFramebuffers(1, &skyFbo_);
+    }
+    GLProgram& p = programs_.SkyBake();
+    glUseProgram(p.id);
+    SetRgb(p.top, wanted.top);
+    SetRgb(p.horizon, wanted.horizon);
+    SetRgb(p.ground, wanted.ground);
+    SetColor(p.cloud, {wanted.cloud.r, wanted.cloud.g, wanted.cloud.b, std::clamp(wanted.cloud.a, 0.0f, 1.0f)});
+    glBindFramebuffer(GL_FRAMEBUFFER, skyFbo_);
+    glViewport(0, 0, kSkyCubeSize, kSkyCubeSize);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindVertexArray(skyVao_);
+    // Each face's major axis and the directions of its texture's s and t, as cube lookups read them.
+    static constexpr float kFaces[6][3][3] = {
+        {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}}, {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},
+    };
+    for (int f = 0; f < 6; ++f) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), skyCube_, 0);
+        SetVec3(p.skyForward, {kFaces[f][0][0], kFaces[f][0][1], kFaces[f][0][2]});
+        SetVec3(p.skyRight, {kFaces[f][1][0], kFaces[f][1][1], kFaces[f][1][2]});
+        SetVec3(p.skyUp, {kFaces[f][2][0], kFaces[f][2][1], kFaces[f][2][2]});
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void GLRenderer::SkyPass(const Camera& camera, float aspect) {
+    const Material* sky = SkyMaterial(camera);
+    if (!sky) return;
+    const Material& m = *sky;
     GLProgram& p = programs_.Sky();
     glUseProgram(p.id);
     const Quat r = camera.transform().rotation();
@@ -500,9 +563,6 @@ void GLRenderer::SkyPass(const Camera& camera, float aspect) {
     SetVec3(p.skyForward, r.Forward());
     SetVec3(p.skyRight, r.Right() * (tanY * aspect));
     SetVec3(p.skyUp, r.Up() * tanY);
-    SetRgb(p.top, m.GetColor("_TopColor", {0.25f, 0.45f, 0.85f, 1}));
-    SetRgb(p.horizon, m.GetColor("_HorizonColor", {0.75f, 0.82f, 0.9f, 1}));
-    SetRgb(p.ground, m.GetColor("_GroundColor", {0.35f, 0.33f, 0.3f, 1}));
     SetRgb(p.sunColor, m.GetColor("_SunColor", {1, 0.95f, 0.8f, 1}));
     // The disc sits at _SunElevation above the horizon, turned about world up by _Rotation (a
     // positive turn carries it from +z toward +x, like every yaw in the game), and so do the clouds.
@@ -515,14 +575,15 @@ void GLRenderer::SkyPass(const Camera& camera, float aspect) {
         else glUniform2f(p.sunDisc, 2, 3);  // no disc and no glow
     }
     if (p.skyTurn >= 0) glUniform2f(p.skyTurn, std::cos(azimuth), std::sin(azimuth));
-    const Color cloud = m.GetColor("_CloudColor", {1, 1, 1, 0});
-    SetColor(p.cloud, {cloud.r, cloud.g, cloud.b, std::clamp(cloud.a, 0.0f, 1.0f)});
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);  // the screen triangle is wound for the screen, not the mirrored view
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     ++stats_.drawCalls;
     stats_.triangles += 1;
 }

@@ -10,7 +10,7 @@
 //   2. shadows: the casters inside the sun's fitted boxes into the shadow map's cascades;
 //   3. opaque: meshes in the camera's frustum, sorted by shader and material (near to far
 //      within one); the shadowed shader only for those within the shadows' reach;
-//   4. sky: where nothing was drawn;
+//   4. sky: where nothing was drawn, from a cube map baked when the sky's colours change;
 //   5. transparent: far to near;
 //   6. particles;
 //   7. resolve of the multisampled frame, then the overlays (the interface) over it.
@@ -74,6 +74,9 @@ public:
     static constexpr int kShadowCascades = 2;
     static constexpr int kShadowMapSize = 1024;  // texels across one cascade
     static constexpr float kShadowSplit = 20.0f;  // m along the view
+    // The sky's gradient and clouds are baked into a cube map of this many texels across a face
+    // (about two pixels of a 1280x720 view per texel) whenever they change.
+    static constexpr int kSkyCubeSize = 512;
 
 private:
     struct Item {
@@ -104,6 +107,8 @@ private:
     void ShadowPass(const Light& sun, const Camera& camera, float aspect);
     void SortVisible();
     void OpaquePass();
+    const Material* SkyMaterial(const Camera& camera) const;
+    void BakeSky(const Material& sky);
     void SkyPass(const Camera& camera, float aspect);
     void TransparentPass();
     void ParticlePass();
@@ -161,6 +166,12 @@ private:
     std::vector<std::uint32_t> particleIndices_;
     unsigned particleVao_ = 0, particleVbo_ = 0, particleEbo_ = 0, skyVao_ = 0;
     std::size_t particleIndexCapacity_ = 0;
+    unsigned skyCube_ = 0, skyFbo_ = 0;
+    struct SkyBaked {
+        const Material* material = nullptr;
+        Color top, horizon, ground, cloud;
+        bool operator==(const SkyBaked&) const = default;
+    } skyBaked_;
     std::string error_;
     const Material* lastMaterial_ = nullptr;  // whose colour the bound program holds
     std::vector<std::unique_ptr<OverlayPass>> overlays_;
