@@ -4,7 +4,9 @@
 // Reports frames per second and the milliseconds per frame spent in the simulation
 // (runtime.Frame) and in rendering (Render plus glFinish, so that a software rasteriser's
 // deferred work is counted where it is caused), as medians and 90th percentiles over the frames
-// of the drive (from the count-down on).
+// of the drive (from the count-down on), and the CPU milliseconds the whole process (the
+// rasteriser's threads too) spent per frame: the work, which a shared machine's load moves far
+// less than the wall time, for comparing before and after.
 //
 //   frame_bench [--frames N] [--width W] [--height H] [--no-shadows] [--no-aa] [--no-window]
 //               [--no-egl] [--no-hud] [--hud-ab] [--cockpit] [--shot FILE] [--seed S]
@@ -25,6 +27,7 @@
 // Defaults: 1800 frames of the drive (30 simulated seconds), 1280x720, shadows and
 // anti-aliasing as the game's default options set them (2 samples asked for, method auto).
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,6 +69,15 @@ struct Options {
     unsigned seed = 1;
 };
 
+// CPU seconds of the whole process, every thread (the rasteriser's too): the work a frame takes,
+// which the load of other work on a shared machine moves far less than the wall time.
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 double Percentile(std::vector<double> v, double q) {
@@ -77,7 +89,7 @@ double Percentile(std::vector<double> v, double q) {
 struct Figures {
     std::vector<double> sim, render, frame, ui, uiBuild;
     std::vector<double> frameWith, frameWithout, renderWith, renderWithout;  // --hud-ab
-    double wall = 0;
+    double wall = 0, cpu = 0;
     int drawCalls = 0, casters = 0, samples = 0;
     Engine::AntiAliasingMethod aaUsed = Engine::AntiAliasingMethod::Automatic;
     std::vector<double> texel;
@@ -108,6 +120,7 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
         renderer->SetProfiling({o.passes, o.fragments});
         App::InterfaceOverlay* hud = o.hud ? &App::AddInterfaceOverlay(*renderer, runtime) : nullptr;
         Clock::time_point driveStart{};
+        double cpuStart = 0;
         // Start-up and the title are not timed: at most two simulated minutes to reach the drive.
         for (int frame = 0; frame < 7200 + o.frames; ++frame) {
             const auto t0 = Clock::now();
@@ -129,7 +142,10 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
                 break;
             }
             if (!game) continue;
-            if (f.sim.empty()) driveStart = t0;
+            if (f.sim.empty()) {
+                driveStart = t0;
+                cpuStart = CpuSeconds();
+            }
             f.sim.push_back(Ms(t0, t1));
             f.render.push_back(Ms(t1, t2));
             f.frame.push_back(Ms(t0, t2));
@@ -162,6 +178,7 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
                 std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
         }
         f.wall = driveStart == Clock::time_point{} ? 0 : std::chrono::duration<double>(Clock::now() - driveStart).count();
+        f.cpu = CpuSeconds() - cpuStart;
         runtime.NotifyQuit();
         renderer.reset();
     }
@@ -175,12 +192,13 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
                      : f.aaUsed == Engine::AntiAliasingMethod::Multisample ? "msaa"
                                                                              : "off";
     std::printf("%-8s %dx%d shadows=%s aa=%d %s (granted %d) hud=%s frames=%zu%s  fps=%.1f  sim_ms median=%.2f p90=%.2f  "
-                "render_ms median=%.2f p90=%.2f  frame_ms median=%.2f p90=%.2f  hud_cpu_ms median=%.3f p90=%.3f "
+                "render_ms median=%.2f p90=%.2f  frame_ms median=%.2f p90=%.2f  cpu_ms_per_frame=%.2f  hud_cpu_ms median=%.3f p90=%.3f "
                 "(geometry %.3f)  max draws=%d casters=%d tris=%lld shadow_texel_m median=%.3f\n",
                 where.c_str(), o.width, o.height, o.shadows ? "on" : "off", o.aa ? 2 : 0, aa, f.samples,
                 !o.hud ? "off" : o.hudAb ? "ab" : "on", f.sim.size(), finished ? " (finished)" : "", fps,
                 Percentile(f.sim, 0.5), Percentile(f.sim, 0.9), Percentile(f.render, 0.5), Percentile(f.render, 0.9),
-                Percentile(f.frame, 0.5), Percentile(f.frame, 0.9), Percentile(f.ui, 0.5), Percentile(f.ui, 0.9),
+                Percentile(f.frame, 0.5), Percentile(f.frame, 0.9), 1000.0 * f.cpu / static_cast<double>(f.sim.size()),
+                Percentile(f.ui, 0.5), Percentile(f.ui, 0.9),
                 Percentile(f.uiBuild, 0.5), f.drawCalls, f.casters, f.triangles, Percentile(f.texel, 0.5));
     if (o.passes || o.fragments) {
         std::printf("%-8s passes", where.c_str());

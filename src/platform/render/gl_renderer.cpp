@@ -30,6 +30,8 @@ constexpr float kDepthBiasTexels = 4.0f;
 // in slopes, units in the depth buffer's steps.
 constexpr float kSlopeBiasFactor = 1.0f;
 constexpr float kSlopeBiasUnits = 4.0f;
+// Metres of the opaque pass's near-first key per metre of a box's half diagonal.
+constexpr float kOrderPerSize = 0.02f;
 static_assert(GLRenderer::kShadowCascades == 2, "the surface shader reads two cascades, each half the texture");
 
 void SetColor(int location, Color c) {
@@ -154,7 +156,7 @@ void GLRenderer::GatherPass() {
         }
         if (!gpu) continue;
         const Transform& t = r->transform();
-        Item item{r, gpu, r->material.get(), 0, 0, Mat4::TRS(t.position(), t.rotation(), t.lossyScale()), {}, {}, 0};
+        Item item{r, gpu, r->material.get(), 0, 0, Mat4::TRS(t.position(), t.rotation(), t.lossyScale()), {}, {}, 0, 0};
         Vec3 lo, hi;
         filter->mesh->GetBounds(lo, hi);
         WorldBox(item.model, lo, hi, item.center, item.extents);
@@ -279,6 +281,13 @@ void GLRenderer::SortVisible() {
             continue;
         }
         item.distance = Distance(item.center, cameraPosition_);
+        // Near first by the box's nearest point, and a large box after the small ones beside it:
+        // the road piece the camera rides over comes before the scenery around everything, and
+        // the car in front of the camera before the road piece.
+        const Vec3 outside{std::max(std::fabs(cameraPosition_.x - item.center.x) - item.extents.x, 0.0f),
+                           std::max(std::fabs(cameraPosition_.y - item.center.y) - item.extents.y, 0.0f),
+                           std::max(std::fabs(cameraPosition_.z - item.center.z) - item.extents.z, 0.0f)};
+        item.order = outside.Length() + kOrderPerSize * item.extents.Length();
         // The shadowed program only where a shadow can fall: its lookup is a good part of a
         // pixel's cost on a software rasteriser, which runs it wherever the program does.
         if (shadowsOn_ && (item.features & GLPrograms::kLit) && item.renderer->receiveShadows &&
@@ -287,9 +296,9 @@ void GLRenderer::SortVisible() {
         (item.material->transparent ? transparent_ : opaque_).push_back(&item);
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const Item* a, const Item* b) {
+        if (a->order != b->order) return a->order < b->order;
         if (a->features != b->features) return a->features < b->features;
-        if (a->material != b->material) return a->material < b->material;
-        return a->distance < b->distance;  // near first: the depth test then skips hidden fragments
+        return a->material < b->material;
     });
     std::sort(transparent_.begin(), transparent_.end(), [](const Item* a, const Item* b) { return a->distance > b->distance; });
 }

@@ -8,8 +8,9 @@
 //   1. gather: the mesh renderers' draw items, and the shadow casters among them in a list of
 //      their own;
 //   2. shadows: the casters inside the sun's fitted boxes into the shadow map's cascades;
-//   3. opaque: meshes in the camera's frustum, sorted by shader and material (near to far
-//      within one); the shadowed shader only for those within the shadows' reach;
+//   3. opaque: meshes in the camera's frustum, near to far whatever their shader (on a software
+//      rasteriser a hidden fragment that the depth test rejects costs a fraction of a shaded
+//      one); the shadowed shader only for those within the shadows' reach;
 //   4. sky: where nothing was drawn, from a cube map baked when the sky's colours change;
 //   5. transparent: far to near;
 //   6. particles;
@@ -88,6 +89,7 @@ private:
         Mat4 model;
         Vec3 center, extents;
         float distance;  // m from the camera
+        float order;     // the opaque pass's key, near first
     };
     struct ParticleVertex {
         float position[3];
