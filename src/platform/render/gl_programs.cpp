@@ -65,19 +65,22 @@ in vec4 vLight1;
 uniform highp sampler2DShadow uShadowMap;  // the two cascades side by side
 uniform vec2 uShadowBias;  // per cascade
 uniform vec4 uCascade;     // xyz the camera's forward, w where the near cascade ends (m along it)
-uniform float uShadowEdge; // half a texel of one cascade, in its own 0..1
-// One cascade's lookup; `left` is where its half of the texture starts.
-float Lookup(vec4 light, float left, float bias) {
+uniform vec4 uShadowRect0; // where each cascade lies in the texture: xy its corner, zw its size
+uniform vec4 uShadowRect1;
+uniform vec2 uShadowEdge;  // half a texel of each cascade, in its own 0..1
+// One cascade's lookup.
+float Lookup(vec4 light, vec4 rect, float edge, float bias) {
     vec3 p = light.xyz * 0.5 + 0.5;  // the sun's projection is orthographic: w is 1
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // The filter's four texels stay inside this cascade's half.
-    float u = left + 0.5 * clamp(p.x, uShadowEdge, 1.0 - uShadowEdge);
-    return texture(uShadowMap, vec3(u, p.y, p.z - bias));
+    // The filter's four texels stay inside this cascade's part.
+    vec2 uv = rect.xy + rect.zw * clamp(p.xy, edge, 1.0 - edge);
+    return texture(uShadowMap, vec3(uv, p.z - bias));
 }
 float SunVisible() {
     // Selected values and one lookup: a software rasteriser runs both sides of a branch.
     bool near = dot(vWorld - uCameraPos, uCascade.xyz) < uCascade.w;
-    return Lookup(near ? vLight0 : vLight1, near ? 0.0 : 0.5, near ? uShadowBias.x : uShadowBias.y);
+    return Lookup(near ? vLight0 : vLight1, near ? uShadowRect0 : uShadowRect1, near ? uShadowEdge.x : uShadowEdge.y,
+                  near ? uShadowBias.x : uShadowBias.y);
 }
 #endif
 void main() {
@@ -365,6 +368,8 @@ GLProgram GLPrograms::Build(const char* vertex, const char* fragment, const std:
     p.lightViewProj1 = at("uLightViewProj1");
     p.cascade = at("uCascade");
     p.shadowEdge = at("uShadowEdge");
+    p.shadowRect0 = at("uShadowRect0");
+    p.shadowRect1 = at("uShadowRect1");
     p.mvp = at("uMVP");
     p.color = at("uColor");
     p.texture = at("uTexture");

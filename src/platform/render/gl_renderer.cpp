@@ -32,7 +32,7 @@ constexpr float kSlopeBiasFactor = 1.0f;
 constexpr float kSlopeBiasUnits = 4.0f;
 // Metres of the opaque pass's near-first key per metre of a box's half diagonal.
 constexpr float kOrderPerSize = 0.02f;
-static_assert(GLRenderer::kShadowCascades == 2, "the surface shader reads two cascades, each half the texture");
+static_assert(GLRenderer::kShadowCascades == 2, "the surface shader reads two cascades");
 
 void SetColor(int location, Color c) {
     if (location >= 0) glUniform4f(location, c.r, c.g, c.b, c.a);
@@ -397,7 +397,7 @@ void GLRenderer::EndPass() {
 // ---------------------------------------------------------------- passes
 
 void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect) {
-    if (!shadowMap_) shadowMap_ = std::make_unique<GLShadowMap>(kShadowMapSize, kShadowCascades);
+    if (!shadowMap_) shadowMap_ = std::make_unique<GLShadowMap>(std::vector<int>(std::begin(kShadowMapSizes), std::end(kShadowMapSizes)));
     const Transform& ct = camera.transform();
     const float near = std::max(camera.nearClipPlane, 1e-3f);
     const float distance = std::clamp(sun.shadowDistance, near * 2, std::max(camera.farClipPlane, near * 2));
@@ -430,7 +430,7 @@ void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect
     stats_.shadowCasters = 0;
     for (int c = 0; c < kShadowCascades; ++c) {
         ShadowBox box = ShadowBox::Fit(ct.position(), ct.rotation(), camera.fieldOfView, aspect, ends[c], ends[c + 1],
-                                       -sunToward_, kShadowMapSize, floorY, ceilingY);
+                                       -sunToward_, kShadowMapSizes[c], floorY, ceilingY);
         // Widening the box toward the sun for every caster that can reach its stretch of the
         // view comes first; those that can are kept for the draw. A stretch with nothing to
         // receive a shadow gets none.
@@ -440,7 +440,7 @@ void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect
                 if (box.TakeCaster(item->center, item->extents)) cascadeCasters_.push_back(item);
         Cascade& cascade = cascades_[c];
         cascade.lightViewProj = box.ViewProjection();
-        const float texel = box.texelSize(kShadowMapSize);
+        const float texel = box.texelSize(kShadowMapSizes[c]);
         cascade.normalOffset = texel * kNormalOffsetTexels;
         const float depthRange = box.maxDepth - box.minDepth + 2.0f;  // the margin in ViewProjection
         cascade.bias = texel * kDepthBiasTexels / depthRange;
@@ -483,7 +483,15 @@ void GLRenderer::UseSurfaceProgram(GLProgram& p) {
     if (p.shadowNormalOffset >= 0) glUniform2f(p.shadowNormalOffset, cascades_[0].normalOffset, cascades_[1].normalOffset);
     if (p.shadowBias >= 0) glUniform2f(p.shadowBias, cascades_[0].bias, cascades_[1].bias);
     if (p.cascade >= 0) glUniform4f(p.cascade, cameraForward_.x, cameraForward_.y, cameraForward_.z, cascadeSplit_);
-    if (p.shadowEdge >= 0) glUniform1f(p.shadowEdge, 0.5f / static_cast<float>(kShadowMapSize));
+    if (p.shadowEdge >= 0)
+        glUniform2f(p.shadowEdge, 0.5f / static_cast<float>(kShadowMapSizes[0]), 0.5f / static_cast<float>(kShadowMapSizes[1]));
+    const int rects[] = {p.shadowRect0, p.shadowRect1};
+    for (int c = 0; c < kShadowCascades; ++c) {
+        if (rects[c] < 0) continue;
+        float rect[4];
+        shadowMap_->Rect(c, rect);
+        glUniform4fv(rects[c], 1, rect);
+    }
 }
 
 void GLRenderer::DrawItem(const Item& item, GLProgram& p) {

@@ -71,9 +71,11 @@ public:
 
     // Two cascades of 1024² texels: the near one over the first kShadowSplit metres of the view
     // (the car and the road beside it, a few centimetres a texel), the far one beyond. Together
-    // half the fill of one 2048² map, and four times as sharp where shadows are looked at.
+    // half the fill of one 2048² map, and four times as sharp where shadows are looked at. Each
+    // cascade may have a size of its own; a 512² far one moved the rails' shadows visibly (its
+    // bias and normal offset grow with the texel), for under a millisecond.
     static constexpr int kShadowCascades = 2;
-    static constexpr int kShadowMapSize = 1024;  // texels across one cascade
+    static constexpr int kShadowMapSizes[kShadowCascades] = {1024, 1024};  // texels across each
     static constexpr float kShadowSplit = 20.0f;  // m along the view
     // The sky's gradient and clouds are baked into a cube map of this many texels across a face
     // (about two pixels of a 1280x720 view per texel) whenever they change.
