@@ -45,7 +45,10 @@ public:
         for (int k = 0; k < piers; ++k) Piers(length_ * (k + 0.5f) / piers);
 
         Add(scene, root, "Look Asphalt", asphalt_, SharedMaterial(assets_.surface.material), Shadows::Open);
-        Add(scene, root, "Look Markings", marking_, SharedMaterial(assets_.laneLine.material), Shadows::None);
+        // Markings are lines a few centimetres wide: far away they are thinner than a pixel.
+        std::shared_ptr<Engine::Material> lines = SharedMaterial(assets_.laneLine.material);
+        lines->thinLines = true;
+        Add(scene, root, "Look Markings", marking_, std::move(lines), Shadows::None);
         Add(scene, root, "Look Joints", joint_mesh_, SharedMaterial(assets_.joint.material), Shadows::None);
         // Rails and structure are solids, open at most underneath: their faces toward a sun
         // above the horizon cover all the shadow they cast.
@@ -74,7 +77,8 @@ private:
         for (std::size_t i = 0; i + 1 < p0.size(); ++i) {
             const Vec2 d{p0[i + 1].x - p0[i].x + p1[i + 1].x - p1[i].x, p0[i + 1].y - p0[i].y + p1[i + 1].y - p1[i].y};
             const Vec3 out = right * -d.y + Vec3::Up() * d.x;
-            b.Quad(P(s0, p0[i], y0), P(s0, p0[i + 1], y0), P(s1, p1[i + 1], y1), P(s1, p1[i], y1), out);
+            if (&b == &marking_) b.LineQuad(P(s0, p0[i], y0), P(s0, p0[i + 1], y0), P(s1, p1[i + 1], y1), P(s1, p1[i], y1), out);
+            else b.Quad(P(s0, p0[i], y0), P(s0, p0[i + 1], y0), P(s1, p1[i + 1], y1), P(s1, p1[i], y1), out);
         }
     }
 

@@ -20,6 +20,30 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
+#ifdef THIN_LINES
+uniform vec2 uViewport;  // pixels
+out float vCoverage;
+// The line through this vertex widened on the screen to a pixel at least: the vertex moves out
+// from the line's middle across it, and the line is blended by the share it really covers.
+vec4 WidenedLine(out float coverage) {
+    vec3 offset = vec3(aUv.x, -dot(aNormal.xz, aUv) / max(aNormal.y, 0.1), aUv.y);  // in the surface's plane
+    vec3 middle = (uModel * vec4(aPosition - offset, 1.0)).xyz;
+    vec3 across = (uModel * vec4(offset, 0.0)).xyz;
+    vec3 along = cross(uNormalMatrix * aNormal, across);
+    vec4 m = uViewProj * vec4(middle, 1.0), a = uViewProj * vec4(middle + across, 1.0);
+    vec4 l = uViewProj * vec4(middle + along, 1.0);
+    float widen = 1.0;
+    if (m.w > 1e-3 && a.w > 1e-3 && l.w > 1e-3) {
+        vec2 sa = (a.xy / a.w - m.xy / m.w) * 0.5 * uViewport, sl = (l.xy / l.w - m.xy / m.w) * 0.5 * uViewport;
+        float run = length(sl);
+        // Pixels from the middle to this side, square to the line as the screen shows it.
+        float side = run > 1e-4 ? abs(sa.x * sl.y - sa.y * sl.x) / run : length(sa);
+        widen = max(1.0, 0.5 / max(side, 1e-3));
+    }
+    coverage = 1.0 / widen;
+    return vec4(middle + across * widen, 1.0);
+}
+#endif
 #ifdef SHADOWS
 uniform mat4 uLightViewProj0;  // the near cascade
 uniform mat4 uLightViewProj1;  // the far one
@@ -28,7 +52,11 @@ out vec4 vLight0;
 out vec4 vLight1;
 #endif
 void main() {
+#ifdef THIN_LINES
+    vec4 world = WidenedLine(vCoverage);
+#else
     vec4 world = uModel * vec4(aPosition, 1.0);
+#endif
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vColor = aColor;
@@ -51,6 +79,9 @@ out vec4 fragColor;
 uniform vec4 uColor;
 uniform vec3 uCameraPos;
 uniform vec4 uFog;  // rgb colour, a density per metre (0: no fog)
+#ifdef THIN_LINES
+in float vCoverage;
+#endif
 #ifdef TEXTURE
 uniform sampler2D uTexture;
 #endif
@@ -85,6 +116,9 @@ float SunVisible() {
 #endif
 void main() {
     vec4 albedo = uColor * vColor;
+#ifdef THIN_LINES
+    albedo.a *= vCoverage;
+#endif
 #ifdef TEXTURE
     albedo *= texture(uTexture, vUv);
 #endif
@@ -393,6 +427,7 @@ GLProgram GLPrograms::Build(const char* vertex, const char* fragment, const std:
     p.cloud = at("uCloud");
     p.scene = at("uScene");
     p.skyCube = at("uSkyCube");
+    p.viewport = at("uViewport");
     // Samplers are fixed units: 0 the main texture, 1 the shadow map.
     glUseProgram(id);
     if (p.texture >= 0) glUniform1i(p.texture, 0);
@@ -403,9 +438,10 @@ GLProgram GLPrograms::Build(const char* vertex, const char* fragment, const std:
 }
 
 GLProgram& GLPrograms::Surface(unsigned features) {
-    GLProgram& p = surface_[features & 7];
+    GLProgram& p = surface_[features & 15];
     if (!p.id) {
         std::string defines;
+        if (features & kThinLines) defines += "#define THIN_LINES 1\n";
         if (features & kLit) defines += "#define LIT 1\n";
         if ((features & kShadows) && (features & kLit)) defines += "#define SHADOWS 1\n";
         if (features & kTexture) defines += "#define TEXTURE 1\n";

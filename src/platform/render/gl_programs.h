@@ -18,13 +18,13 @@ struct GLProgram {
     int sunDir = -1, sunColor = -1, ambient = -1, cameraPos = -1, fog = -1;
     int skyForward = -1, skyRight = -1, skyUp = -1, top = -1, horizon = -1, ground = -1, skySun = -1, sunDisc = -1;
     int skyTurn = -1, cloud = -1;
-    int scene = -1, skyCube = -1;
+    int scene = -1, skyCube = -1, viewport = -1;
     std::uint64_t frameStamp = 0;  // the frame whose shared uniforms it holds
 };
 
 class GLPrograms {
 public:
-    enum Feature : unsigned { kLit = 1, kShadows = 2, kTexture = 4 };
+    enum Feature : unsigned { kLit = 1, kShadows = 2, kTexture = 4, kThinLines = 8 };
 
     GLPrograms();  // needs a current context; compiles lazily
     ~GLPrograms();
@@ -43,7 +43,7 @@ private:
     GLProgram Build(const char* vertex, const char* fragment, const std::string& defines);
 
     bool desktop_ = true;
-    std::array<GLProgram, 8> surface_{};
+    std::array<GLProgram, 16> surface_{};
     std::array<GLProgram, 2> particle_{};
     GLProgram depth_, sky_, skyBake_, edges_;
 };

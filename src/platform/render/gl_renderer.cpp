@@ -168,7 +168,9 @@ void GLRenderer::GatherPass() {
                 error_.clear();
             }
         }
-        item.features = (m.shader == ShaderKind::Standard ? GLPrograms::kLit : 0u) | (item.texture ? GLPrograms::kTexture : 0u);
+        // A thin line's uvs are its offsets, not texture coordinates.
+        item.features = (m.shader == ShaderKind::Standard ? GLPrograms::kLit : 0u) |
+                        (m.thinLines ? GLPrograms::kThinLines : item.texture ? GLPrograms::kTexture : 0u);
         items_.push_back(item);
     }
     for (const Item& item : items_)
@@ -293,7 +295,7 @@ void GLRenderer::SortVisible() {
         if (shadowsOn_ && (item.features & GLPrograms::kLit) && item.renderer->receiveShadows &&
             item.distance - item.extents.Length() < shadowReach_)
             item.features |= GLPrograms::kShadows;
-        (item.material->transparent ? transparent_ : opaque_).push_back(&item);
+        (item.material->transparent || item.material->thinLines ? transparent_ : opaque_).push_back(&item);
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const Item* a, const Item* b) {
         if (a->order != b->order) return a->order < b->order;
@@ -477,6 +479,7 @@ void GLRenderer::UseSurfaceProgram(GLProgram& p) {
     SetVec3(p.sunDir, sunToward_);
     SetRgb(p.sunColor, sunColor_);
     SetRgb(p.ambient, ambient_);
+    if (p.viewport >= 0) glUniform2f(p.viewport, static_cast<float>(target_.width()), static_cast<float>(target_.height()));
     if (p.lightViewProj0 < 0) return;  // no shadows in this program
     SetMat4(p.lightViewProj0, cascades_[0].lightViewProj);
     SetMat4(p.lightViewProj1, cascades_[1].lightViewProj);

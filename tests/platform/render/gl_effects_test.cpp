@@ -1,6 +1,7 @@
 // Fog, shadows, anti-aliasing and the sky, each against its off state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "gl_scene.h"
@@ -93,6 +94,44 @@ TEST_F(GLEffectsTest, AClosedCasterCastsFromItsFacesTowardTheSunAndAnOpenOneFrom
         else EXPECT_NEAR(At(x, y).r, lit, 2) << c.facesSun << c.closed;
         square.SetActive(false);
     }
+}
+
+TEST_F(GLEffectsTest, AThinLineStaysUnbrokenFarAwayWhereAPlainOneBreaksIntoDashes) {
+    // A white line a centimetre wide on the ground, running away from the camera: a tenth of a
+    // pixel wide 10 m off, it leaves most rows it crosses empty when drawn as it is.
+    Camera& cam = AddCamera({0, 1, 0}, Euler(10, 0, 0));
+    auto line = std::make_shared<Mesh>();
+    const float w = 0.005f;  // half width
+    line->positions = {{-w, 0, 5}, {w, 0, 5}, {w, 0, 200}, {-w, 0, 200}};
+    line->uvs = {{-w, 0}, {w, 0}, {w, 0}, {-w, 0}};  // offsets from the line's middle
+    line->indices = {0, 2, 1, 0, 3, 2};
+    line->RecalculateNormals();
+    auto unlit = Unlit({1, 1, 1, 1});
+    AddMesh("Line", line, unlit, {0, 0, 0});
+    Draw();
+    int x = 0, nearRow = 0, farRow = 0;
+    PixelOf(cam, {0, 0, 6}, x, nearRow);
+    PixelOf(cam, {0, 0, 100}, x, farRow);
+    ASSERT_GT(nearRow - farRow, 10);
+    // The rows the line crosses that show it at all, and its brightest pixel.
+    auto rowsShown = [&](int& brightest) {
+        int shown = 0;
+        brightest = 0;
+        for (int y = farRow; y <= nearRow; ++y) {
+            int row = 0;
+            for (int c = x - 3; c <= x + 3; ++c) row = std::max(row, At(c, y).r);
+            if (row > 3) ++shown;
+            brightest = std::max(brightest, row);
+        }
+        return shown;
+    };
+    const int rows = nearRow - farRow + 1;
+    int brightest = 0;
+    EXPECT_LT(rowsShown(brightest), rows / 2) << "a plain line breaks up";
+    unlit->thinLines = true;
+    Draw();
+    EXPECT_EQ(rowsShown(brightest), rows) << "a thin line shows in every row";
+    EXPECT_LT(brightest, 128) << "and only as bright as the share of a pixel it covers";
 }
 
 TEST_F(GLEffectsTest, EachAntiAliasingMethodBlendsEdgesWhereNoneGivesHardOnes) {
