@@ -105,7 +105,8 @@ float Lookup(vec4 light, vec4 rect, float edge, float bias) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // The filter's four texels stay inside this cascade's part.
     vec2 uv = rect.xy + rect.zw * clamp(p.xy, edge, 1.0 - edge);
-    return texture(uShadowMap, vec3(uv, p.z - bias));
+    // The map has one level: an explicit one spares the rasteriser working one out per pixel.
+    return textureLod(uShadowMap, vec3(uv, p.z - bias), 0.0);
 }
 float SunVisible() {
     // Selected values and one lookup: a software rasteriser runs both sides of a branch.
@@ -245,7 +246,7 @@ void main() {
     vec3 d = normalize(vDir);
     // Into the sky's own frame, where the cube was baked.
     vec3 w = vec3(d.x * uSkyTurn.x - d.z * uSkyTurn.y, d.y, d.x * uSkyTurn.y + d.z * uSkyTurn.x);
-    vec3 c = texture(uSkyCube, w).rgb;
+    vec3 c = textureLod(uSkyCube, w, 0.0).rgb;  // one level
     float s = dot(d, uSkySun);
     float hasSun = step(uSunDisc.x, 1.0);
     float disc = hasSun * smoothstep(uSunDisc.x, uSunDisc.y, s);
