@@ -289,10 +289,11 @@ void main() {
     if (range < max(0.0312, hi * 0.125)) discard;
     float ne = LumaAt(p + ivec2(1, 1)), nw = LumaAt(p + ivec2(-1, 1));
     float se = LumaAt(p + ivec2(1, -1)), sw = LumaAt(p + ivec2(-1, -1));
-    // Which way the luma changes most: across rows (a horizontal edge) or across columns.
-    float across = abs(nw + ne - 2.0 * n) + 2.0 * abs(w + e - 2.0 * m) + abs(sw + se - 2.0 * s);
-    float along = abs(nw + sw - 2.0 * w) + 2.0 * abs(n + s - 2.0 * m) + abs(ne + se - 2.0 * e);
-    bool horizontal = across >= along;
+    // Which way the luma changes most: from row to row (a horizontal edge) or from column to
+    // column, by the second differences down each column and along each row.
+    float byRows = abs(nw + sw - 2.0 * w) + 2.0 * abs(n + s - 2.0 * m) + abs(ne + se - 2.0 * e);
+    float byColumns = abs(nw + ne - 2.0 * n) + 2.0 * abs(w + e - 2.0 * m) + abs(sw + se - 2.0 * s);
+    bool horizontal = byRows >= byColumns;
     float below = horizontal ? s : w, above = horizontal ? n : e;
     float gradBelow = abs(below - m), gradAbove = abs(above - m);
     bool toAbove = gradAbove > gradBelow;

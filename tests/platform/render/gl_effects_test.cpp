@@ -173,6 +173,31 @@ TEST_F(GLEffectsTest, EachAntiAliasingMethodBlendsEdgesWhereNoneGivesHardOnes) {
     }
 }
 
+TEST_F(GLEffectsTest, EachAntiAliasingMethodSmoothsAShallowEdgeAlongItsWholeLength) {
+    // A red face whose top edge climbs one pixel in about twenty across the frame: its stairs are
+    // long runs, which only following the edge to its ends can turn into a ramp.
+    AddCamera({0, 0, 0});
+    AddMesh("Face", Box({20, 20, 0.1f}), Unlit({1, 0, 0, 1}), {0, -10, 20}, Euler(0, 0, 3));
+    auto rampColumns = [this] {
+        int columns = 0;
+        for (int x = 20; x < kWidth - 20; ++x)
+            for (int y = 0; y < height; ++y)
+                if (int r = At(x, y).r; r > 25 && r < 230) {
+                    ++columns;
+                    break;
+                }
+        return columns;
+    };
+    Draw();
+    EXPECT_EQ(rampColumns(), 0);
+    for (AntiAliasingMethod method : {AntiAliasingMethod::Multisample, AntiAliasingMethod::PostProcess}) {
+        rt.quality().antiAliasing = 2;
+        rt.quality().antiAliasingMethod = method;
+        Draw();
+        EXPECT_GT(rampColumns(), (kWidth - 40) / 2) << static_cast<int>(method);
+    }
+}
+
 TEST_F(GLEffectsTest, TheSkyHasItsGradientAndASunDiscTurnedByRotation) {
     Camera& cam = AddCamera({0, 0, 0});
     auto sky = std::make_shared<Material>("sky", Color{1, 1, 1, 1}, ShaderKind::Sky);
