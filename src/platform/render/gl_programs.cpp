@@ -48,8 +48,8 @@ vec4 WidenedLine(out float coverage) {
 uniform mat4 uLightViewProj0;  // the near cascade
 uniform mat4 uLightViewProj1;  // the far one
 uniform vec2 uShadowNormalOffset;  // m per cascade: moves the lookup off the surface against acne
-out vec4 vLight0;
-out vec4 vLight1;
+out vec3 vLight0;  // in the cascade's 0..1; orthographic, so no w to carry and linear across a face
+out vec3 vLight1;
 #endif
 void main() {
 #ifdef THIN_LINES
@@ -63,8 +63,8 @@ void main() {
     vUv = aUv;
 #ifdef SHADOWS
     vec3 n = normalize(vNormal);
-    vLight0 = uLightViewProj0 * vec4(world.xyz + n * uShadowNormalOffset.x, 1.0);
-    vLight1 = uLightViewProj1 * vec4(world.xyz + n * uShadowNormalOffset.y, 1.0);
+    vLight0 = (uLightViewProj0 * vec4(world.xyz + n * uShadowNormalOffset.x, 1.0)).xyz * 0.5 + 0.5;
+    vLight1 = (uLightViewProj1 * vec4(world.xyz + n * uShadowNormalOffset.y, 1.0)).xyz * 0.5 + 0.5;
 #endif
     gl_Position = uViewProj * world;
 }
@@ -91,8 +91,8 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 #endif
 #ifdef SHADOWS
-in vec4 vLight0;
-in vec4 vLight1;
+in vec3 vLight0;
+in vec3 vLight1;
 uniform highp sampler2DShadow uShadowMap;  // the two cascades side by side
 uniform vec2 uShadowBias;  // per cascade
 uniform vec4 uCascade;     // xyz the camera's forward, w where the near cascade ends (m along it)
@@ -100,8 +100,7 @@ uniform vec4 uShadowRect0; // where each cascade lies in the texture: xy its cor
 uniform vec4 uShadowRect1;
 uniform vec2 uShadowEdge;  // half a texel of each cascade, in its own 0..1
 // One cascade's lookup.
-float Lookup(vec4 light, vec4 rect, float edge, float bias) {
-    vec3 p = light.xyz * 0.5 + 0.5;  // the sun's projection is orthographic: w is 1
+float Lookup(vec3 p, vec4 rect, float edge, float bias) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // The filter's four texels stay inside this cascade's part.
     vec2 uv = rect.xy + rect.zw * clamp(p.xy, edge, 1.0 - edge);
