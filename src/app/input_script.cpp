@@ -429,6 +429,8 @@ bool InputScript::Run(const ScriptAction& a, ScriptHost& host, Engine::Runtime& 
         case Kind::Text: TypeText(device, a.text); return true;
         case Kind::Resize: host.Resize(a.id, a.height); return true;
         case Kind::ClickWidget: {
+            // Out of sight in a scroll view, it is scrolled to first, as a player would.
+            ui.ScrollWidgetIntoView(a.text);
             Engine::RectTransform* rt = ui.FindWidget(a.text);
             const Engine::UiRect screen{0, 0, static_cast<float>(ui.width()), static_cast<float>(ui.height())};
             const Engine::UiRect visible = rt ? rt->pixelRect().Intersect(rt->clipRect()).Intersect(screen) : Engine::UiRect{};
@@ -436,10 +438,15 @@ bool InputScript::Run(const ScriptAction& a, ScriptHost& host, Engine::Runtime& 
                 error = "click-widget: no widget " + Quoted(a.text) + " is shown on the screen";
                 return false;
             }
+            if (const std::string over = ui.PressTakenFrom(a.text, visible.center()); !over.empty()) {
+                error = "click-widget: " + Quoted(a.text) + " is covered by " + Quoted(over);
+                return false;
+            }
             click(visible.center().x, visible.center().y);
             return true;
         }
         case Kind::SlideWidget: {
+            ui.ScrollWidgetIntoView(a.text);
             Engine::RectTransform* rt = ui.FindWidget(a.text);
             Engine::Slider* slider = rt ? rt->GetComponent<Engine::Slider>() : nullptr;
             if (!slider || rt->pixelRect().Intersect(rt->clipRect()).empty()) {
@@ -453,6 +460,10 @@ bool InputScript::Run(const ScriptAction& a, ScriptHost& host, Engine::Runtime& 
             const float t = span != 0 ? Engine::Clamp01((a.value - slider->minValue) / span) : 0.0f;
             const float y = r.y + r.h * 0.5f;
             const float from = left + (right - left) * slider->normalizedValue(), to = left + (right - left) * t;
+            if (const std::string over = ui.PressTakenFrom(a.text, {from, y}); !over.empty()) {
+                error = "slide-widget: " + Quoted(a.text) + " is covered by " + Quoted(over);
+                return false;
+            }
             // Pressed on the knob, dragged along, let go: as a finger or the mouse would.
             mouse(SDL_MOUSEMOTION, from, y);
             mouse(SDL_MOUSEBUTTONDOWN, from, y);

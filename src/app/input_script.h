@@ -20,8 +20,9 @@
 //                                              steering keys no longer lean a synthesised tilt)
 //   text STRING                                typed text (the rest of the line)
 //   resize W H                                 the window (or headless frame) in pixels
-//   click-widget PATH                          a click at the centre of that shown widget
-//   slide-widget PATH VALUE                    a drag of that slider's knob to VALUE
+//   click-widget PATH                          a click at the centre of that shown widget, scrolled
+//                                              into view first; refused when something covers it
+//   slide-widget PATH VALUE                    a drag of that slider's knob to VALUE, likewise
 //   dump FILE                                  the shown interface as JSON (UiLayer::Dump)
 //   screenshot FILE                            the frame as a PNG
 //   quit                                       ends the run as the application quits

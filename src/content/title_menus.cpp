@@ -18,7 +18,7 @@
 #include "platform/ui/back_handler.h"
 #include "platform/ui/ui_layer.h"
 #include "presentation/background_music.h"
-#include "ui/title_notices.h"
+#include "ui/profile_notices.h"
 #include "ui/title_showroom.h"
 
 namespace Kestrel::Content {
@@ -283,7 +283,7 @@ void BuildNotices(Engine::GameObject& canvas) {
     panel.color = {0.55f, 0.08f, 0.12f, 0.90f};
     panel.cornerRadius = 14;
     Engine::Text& text = Label(panel.gameObject(), "noticeText", "", 18, Anchor::Stretch, {}, {-24, -8});
-    auto& notices = canvas.AddComponent<TitleNotices>();
+    auto& notices = canvas.AddComponent<ProfileNotices>();
     notices.panel = panel.gameObject();
     notices.text = &text;
 }

@@ -1,4 +1,4 @@
-#include "ui/title_notices.h"
+#include "ui/profile_notices.h"
 
 #include "core/program.h"
 #include "platform/runtime/runtime.h"
@@ -6,22 +6,23 @@
 
 namespace Kestrel {
 
-void TitleNotices::OnStart() {
+void ProfileNotices::OnStart() {
     if (Engine::GameObject* p = panel.get()) p->SetActive(false);
     // What happened before the title (the profile's load) is news here too; older saves' failures
     // were shown where they happened.
-    if (Program* program = Program::global(); program && !program->notices().empty()) Show(program->notices().back());
+    if (Program* program = Program::global(); showEarlierNotice && program && !program->notices().empty())
+        Show(program->notices().back());
     noticesSeen_ = Program::global() ? Program::global()->notices().size() : 0;
 }
 
-void TitleNotices::Show(const std::string& message) {
+void ProfileNotices::Show(const std::string& message) {
     shown_ = message;
     shownAt_ = runtime().time().unscaledTime;
     if (Engine::Text* t = text.get()) t->set_text(message);
     if (Engine::GameObject* p = panel.get()) p->SetActive(true);
 }
 
-void TitleNotices::OnFrame() {
+void ProfileNotices::OnFrame() {
     if (Program* program = Program::global()) {
         const auto& notices = program->notices();
         if (notices.size() > noticesSeen_) Show(notices.back());
