@@ -61,6 +61,9 @@ public:
     void AttachInterface(UiLayer* layer) { ui_ = layer; }
     // Whether the device has a touch screen; the input reports it from the next poll on.
     void SetTouchScreen(bool present) { touchScreen_ = present; }
+    // Events handed in are still waiting for a poll (a second change of a key or pointer waits a
+    // frame for the first).
+    bool changesPending() const { return !queue_.empty(); }
     // Applies the queued events and the tilt for the time since the last poll (steady clock).
     void Poll(Input& input) override;
     // The same for a given time step (tests, fixed-step runs).
