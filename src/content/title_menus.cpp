@@ -13,6 +13,7 @@
 #include "content/title_menus_parts.h"
 #include "core/game_mode.h"
 #include "core/title_manager.h"
+#include "platform/runtime/drop_shadow.h"
 #include "platform/runtime/local_social_platform.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/back_handler.h"
@@ -68,6 +69,14 @@ constexpr ModeEntry kModes[4][2] = {
     {{GameMode::RunFor5Minutes, "Run For 5 Min", "Farthest in 5 minutes"}, {GameMode::Run30km, "Run 30 km", "Fastest over 30 km"}},
 };
 
+// The texts straight on the scene, not on a panel: a soft shadow keeps them legible where the
+// sky or the road is as light as they are (an overcast sky, the white lines).
+void Shadowed(Engine::Text& text) {
+    Engine::DropShadow& shadow = text.gameObject().AddComponent<Engine::DropShadow>();
+    shadow.effectColor = {0, 0, 0, 0.55f};
+    shadow.effectDistance = {0, -2, 0};
+}
+
 void BuildHeader(TitleMenuBuild& b) {
     Engine::Text& header = Label(b.canvas, "HeaderText", "", 60, Anchor::TopLeft, {kMargin, 24}, {690, 78});
     header.bold = true;
@@ -81,7 +90,8 @@ void BuildHeader(TitleMenuBuild& b) {
     // Under the header in portrait, where the two do not fit side by side.
     Placements(mileage, {Anchor::TopRight, {-kMargin, 34}, {440, 40}}, {Anchor::TopRight, {-kMargin, 116}, {440, 40}});
     Engine::Text& version = Label(b.canvas, "versionLabel", "", 20, Anchor::BottomLeft, {kMargin, -14}, {320, 28});
-    version.color = kDim;
+    version.color = {1, 1, 1, 0.85f};  // quieter than the header, yet over a white line too
+    for (Engine::Text* t : {&header, &mileage, &version}) Shadowed(*t);
     b.ui.HeaderText = &header;
     b.ui.mileageLabel = &mileage;
     b.ui.versionLabel = &version;
