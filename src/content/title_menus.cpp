@@ -193,7 +193,12 @@ void BuildQuitDialog(TitleMenuBuild& b) {
         Engine::UiLayer& layer = Engine::UiLayer::Of(*rt);
         *left = layer.focus();
         d->SetActive(true);
-        if (layer.focusVisible()) layer.SetFocus(stayButton);
+        // Opened by Esc or pad B, the keys land on "Stay" at once, ring shown: Enter or A answers.
+        const Engine::InputDevice last = rt->input().lastDevice();
+        if (layer.focusVisible() || last == Engine::InputDevice::Keyboard || last == Engine::InputDevice::Gamepad) {
+            layer.SetFocus(stayButton);
+            layer.ShowFocus(true);
+        }
     };
     auto close = [d, rt, left] {
         if (SoundEffects* se = SoundEffects::global()) se->PlayCancelSE();

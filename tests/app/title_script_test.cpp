@@ -283,6 +283,25 @@ TEST(TitleScript, AWidgetOutOfSightInAScrollViewIsScrolledToAndAWidgetUnderADial
     EXPECT_NE(r.err.find("line 7: click-widget: 'mainMenuUI/mode.Arcade' is covered by 'quitDialog'"), std::string::npos) << r.err;
 }
 
+TEST(TitleScript, EscOnTheMainMenuAsksBeforeQuittingWithTheKeysOnStay) {
+    Scripted s;
+    s.Line(1.0, "key Escape");
+    s.Dump(1.2, "asked");
+    s.Line(1.3, "key Return");  // stays
+    s.Dump(1.5, "stayed");
+    s.Line(1.6, "pad b");
+    s.Line(1.8, "pad dpright");
+    s.Line(2.0, "pad a");  // quits as the application quits
+    s.Dump(3.0, "never");
+    const ProcessResult r = s.Run("");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const json asked = s.Read("asked");
+    EXPECT_TRUE(Widget(asked, "quitDialog"));
+    EXPECT_EQ(asked["focus"], "quitDialog/quitCancelButton");
+    EXPECT_FALSE(Widget(s.Read("stayed"), "quitDialog"));
+    EXPECT_FALSE(std::filesystem::exists(s.File("never"))) << "the game quit at the pad's answer";
+}
+
 TEST(TitleScript, ASaveThatFailsShowsANoticeOnTheTitle) {
     Scripted s;
     std::filesystem::create_directories(s.dataDir() + "/profile.kestrelsav");
