@@ -293,8 +293,9 @@ void BuildReadme(TitleMenuBuild& b) {
 }
 
 void BuildNotices(Engine::GameObject& canvas) {
-    Engine::Panel& panel = Engine::Ui::AddPanel(canvas, "noticePanel", Anchor::BottomRight, {-kMargin, -10}, {484, 64});
-    Placements(panel, {Anchor::BottomRight, {-kMargin, -10}, {484, 64}}, {Anchor::Bottom, {0, -48}, {kPortraitWidth, 64}});
+    // Three lines of its text (a failure names the file, and a path takes room), below the pages.
+    Engine::Panel& panel = Engine::Ui::AddPanel(canvas, "noticePanel", Anchor::BottomRight, {-kMargin, -10}, {484, 72});
+    Placements(panel, {Anchor::BottomRight, {-kMargin, -10}, {484, 72}}, {Anchor::Bottom, {0, -48}, {kPortraitWidth, 72}});
     panel.color = {0.55f, 0.08f, 0.12f, 0.90f};
     panel.cornerRadius = 14;
     Engine::Text& text = Label(panel.gameObject(), "noticeText", "", 18, Anchor::Stretch, {}, {-24, -8});
