@@ -167,7 +167,8 @@ constexpr Option kOptions[] = {
     {"--input-script", "FILE",
      "replay device input from FILE, one action a line: SECONDS ACTION ARGS (SECONDS of unscaled time since "
      "start-up; # starts a comment). Actions: key, keydown, keyup NAME (SDL key names); click, mousedown, mousemove, "
-     "mouseup X Y (drawable pixels from the top left); touchdown, touchmove, touchup ID X Y; pad, paddown, padup "
+     "mouseup X Y (drawable pixels from the top left); wheel X Y NOTCHES (positive: toward the top); touchdown, "
+     "touchmove, touchup ID X Y; pad, paddown, padup "
      "BUTTON (a, b, start, dpup ...); padaxis AXIS VALUE (leftx ... righttrigger; sticks -1..1, y up; triggers "
      "0..1); tilt X Y Z (g); text STRING; resize W H; click-widget PATH; slide-widget PATH VALUE (the widget "
      "scrolled into view first; one that is covered stops the run, exit 1); dump FILE (the shown interface as "

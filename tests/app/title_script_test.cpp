@@ -263,11 +263,13 @@ TEST(TitleScript, AModeButtonStartsItsDriveAndTheResultLeadsBackToTheTitleWithTh
     EXPECT_NE(records.find("Run For 1 Minutes\n1st - " + distance + " - "), std::string::npos) << distance << "\n" << records;
 }
 
-TEST(TitleScript, AWidgetOutOfSightInAScrollViewIsScrolledToAndAWidgetUnderADialogIsRefused) {
+TEST(TitleScript, AWidgetOutOfSightInAScrollViewIsScrolledToTheWheelScrollsAndAWidgetUnderADialogIsRefused) {
     Scripted s;
     s.Line(1.0, "click-widget mainMenuUI/controlsButton");
     s.Line(1.2, "slide-widget controlsUI/scroll/content/sensitivity/sensitivitySlider 0.5");
     s.Dump(1.4, "slid");
+    s.Line(1.45, "wheel 640 300 3");  // back toward the top, a wheel's three notches
+    s.Dump(1.48, "wheeled");
     s.Line(1.5, "key Escape");
     s.Line(1.7, "key Escape");  // on the main menu: the quit question
     s.Dump(1.9, "asked");
@@ -276,11 +278,13 @@ TEST(TitleScript, AWidgetOutOfSightInAScrollViewIsScrolledToAndAWidgetUnderADial
     const json slid = s.Read("slid");
     EXPECT_GT((*Widget(slid, "controlsUI/scroll"))["value"].get<double>(), 0.5);
     EXPECT_NEAR((*Widget(slid, "controlsUI/scroll/content/sensitivity/sensitivitySlider"))["value"].get<double>(), 0.5, 0.01);
+    EXPECT_LT((*Widget(s.Read("wheeled"), "controlsUI/scroll"))["value"].get<double>(),
+              (*Widget(slid, "controlsUI/scroll"))["value"].get<double>());
     const json asked = s.Read("asked");
     EXPECT_EQ((*Widget(asked, "mainMenuUI/mode.Arcade"))["interactable"], false) << "behind the dialog";
     EXPECT_EQ((*Widget(asked, "quitDialog/quitCancelButton"))["interactable"], true);
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("line 7: click-widget: 'mainMenuUI/mode.Arcade' is covered by 'quitDialog'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("line 9: click-widget: 'mainMenuUI/mode.Arcade' is covered by 'quitDialog'"), std::string::npos) << r.err;
 }
 
 TEST(TitleScript, EscOnTheMainMenuAsksBeforeQuittingWithTheKeysOnStay) {
