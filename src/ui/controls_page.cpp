@@ -55,7 +55,8 @@ void ControlsPage::Refresh() {
             rest.axes = a->axes;
             std::size_t padSlots = 0;
             for (const Slot& slot : slots) padSlots += slot.action == line.action && slot.kind == SlotKind::Pad;
-            if (a->buttons.size() > padSlots) rest.buttons.assign(a->buttons.begin() + static_cast<std::ptrdiff_t>(padSlots), a->buttons.end());
+            if (a->buttons.size() > padSlots)
+                rest.buttons.assign(a->buttons.begin() + static_cast<std::ptrdiff_t>(padSlots), a->buttons.end());
         }
         const std::string text = PadText(rest);
         SetText(line.text, text.empty() ? "" : "and " + text);
