@@ -213,8 +213,9 @@ void BuildDriving(GameObject& canvas, MainGameUI& ui, const HudControls& c) {
     ui.gear = &AddText(meter, "gear", "N", 56, Anchor::Right, {-12, 0}, {76, 76}, kAccent);
 
     // The centre: count-down figures, and the arcade's time extension.
-    // Over the horizon, above the car and below the mode panel's three rows.
-    ui.count = &AddBanner(whileGame, "count", "3", 200, {0, -100}, {640, 240}, kAccent);
+    // Over the horizon, above the car and below the mode panel's three rows (which end 184 units
+    // down): the figures' box is as wide as "GO!" and starts below them.
+    ui.count = &AddBanner(whileGame, "count", "3", 160, {0, -70}, {420, 200}, kAccent);
     ui.timeExtended = &AddBanner(whileGame, "timeExtended", "TIME EXTENDED!", 72, {0, -100}, {900, 100}, kAccent);
     ui.timeExtended2 = &AddBanner(whileGame, "timeExtended2", "", 48, {0, -100}, {900, 80}, kValue);
 

@@ -8,11 +8,15 @@ namespace Kestrel {
 
 void ProfileNotices::OnStart() {
     if (Engine::GameObject* p = panel.get()) p->SetActive(false);
-    // What happened before the title (the profile's load) is news here too; older saves' failures
-    // were shown where they happened.
-    if (Program* program = Program::global(); showEarlierNotice && program && !program->notices().empty())
-        Show(program->notices().back());
-    noticesSeen_ = Program::global() ? Program::global()->notices().size() : 0;
+    Program* program = Program::global();
+    if (!program) return;
+    // What happened before the title (the profile's load) is news here too, and so is a failure
+    // still standing (the save made just before this scene); older failures were shown where
+    // they happened.
+    if (showEarlierNotice && !program->notices().empty()) Show(program->notices().back());
+    if (!program->saveFailure().empty()) Show("Not saved: " + program->saveFailure());
+    noticesSeen_ = program->notices().size();
+    failedSavesSeen_ = program->failedSaves();
 }
 
 void ProfileNotices::Show(const std::string& message) {
@@ -27,9 +31,10 @@ void ProfileNotices::OnFrame() {
         const auto& notices = program->notices();
         if (notices.size() > noticesSeen_) Show(notices.back());
         noticesSeen_ = notices.size();
-        const std::string& failure = program->saveFailure();
-        if (failure != failureSeen_ && !failure.empty()) Show("Not saved: " + failure);
-        failureSeen_ = failure;
+        // Each failed save, even one failing as the last did: the player tried again.
+        if (program->failedSaves() > failedSavesSeen_ && !program->saveFailure().empty())
+            Show("Not saved: " + program->saveFailure());
+        failedSavesSeen_ = program->failedSaves();
     }
     if (!shown_.empty() && runtime().time().unscaledTime - shownAt_ > showSeconds) {
         shown_.clear();

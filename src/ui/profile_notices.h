@@ -33,7 +33,7 @@ protected:
 private:
     void Show(const std::string& message);
     std::size_t noticesSeen_ = 0;
-    std::string failureSeen_;
+    std::size_t failedSavesSeen_ = 0;
     std::string shown_;
     double shownAt_ = 0;
 };

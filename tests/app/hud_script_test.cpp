@@ -2,6 +2,8 @@
 // shown, headless, for a drive started with --mode and for the built-in driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -188,6 +190,64 @@ TEST(HudScript, ASaveThatFailsShowsANoticeOnTheHud) {
     const json d = s.Read("retried");
     const std::string notice = TextOf(d, "whileGame/noticePanel/noticeText");
     EXPECT_TRUE(notice.starts_with("Not saved: ") && notice.find("profile.kestrelsav") != std::string::npos) << notice;
+}
+
+// Every phase of a drive at the sizes the game runs at, with a notice showing: nothing shown leaves
+// the screen and no two widgets overlap (panels are the backgrounds things sit on; a label in its
+// button is fine). Checked on the dump's rectangles, as a tester's script sees them.
+TEST(HudScript, EveryPhaseOfADriveFitsTheScreenWithoutOverlapsAtEverySize) {
+    using Rect = std::array<float, 4>;
+    auto under = [](const std::string& path, const std::string& outer) {
+        return path.size() > outer.size() && path.compare(0, outer.size(), outer) == 0 && path[outer.size()] == '/';
+    };
+    const struct {
+        int w, h;
+    } sizes[] = {{800, 600}, {1280, 720}, {1920, 1080}, {720, 1280}};
+    const std::vector<std::pair<double, std::string>> phases = {
+        {4.0, "count-down"}, {7.5, "keys"}, {9.5, "touch"}, {10.5, "paused"}, {58.0, "finish"}, {62.0, "result"}};
+    for (const auto& size : sizes) {
+        Scripted s;
+        std::filesystem::create_directories(s.dataDir() + "/profile.kestrelsav");  // every save fails, and shows
+        s.Line(0.2, "resize " + std::to_string(size.w) + " " + std::to_string(size.h));
+        s.Line(0.5, "click-widget mainMenuUI/optionsButton");
+        s.Line(0.7, "click-widget optionsUI/MphToggle");
+        s.Line(0.9, "click-widget optionsUI/backButton");
+        s.Line(1.1, "click-widget mainMenuUI/mode.Arcade");  // three rows: the tallest mode panel
+        s.Line(6.0, "keydown Up");
+        s.Line(7.6, "keyup Up");
+        s.Line(12.0, "keydown Down");  // stopped short of the first checkpoint: the time runs out
+        s.Line(8.5, "touchdown 1 " + std::to_string(size.w / 2) + " " + std::to_string(size.h / 3));
+        s.Line(8.55, "touchup 1 " + std::to_string(size.w / 2) + " " + std::to_string(size.h / 3));
+        s.Line(10.0, "key Escape");
+        s.Line(11.0, "key Escape");
+        for (const auto& [at, name] : phases) s.Dump(at, name);
+        const ProcessResult run = s.Run("--seed 12");
+        ASSERT_EQ(run.code, 1) << run.err;  // the saves failed, as asked
+        for (const auto& [at, name] : phases) {
+            SCOPED_TRACE(name + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
+            const json d = s.Read(name);
+            std::vector<std::pair<std::string, Rect>> items;
+            for (const json& w : d["widgets"]) {
+                const Rect r{w["rect"][0], w["rect"][1], w["rect"][2], w["rect"][3]};
+                if (r[2] <= 0 || r[3] <= 0) continue;
+                EXPECT_TRUE(r[0] >= -0.5f && r[1] >= -0.5f && r[0] + r[2] <= size.w + 0.5f && r[1] + r[3] <= size.h + 0.5f)
+                    << w["path"] << " leaves the screen: " << w["rect"].dump();
+                if (w["kind"] != "panel" && !(w["kind"] == "text" && w["text"] == "")) items.push_back({w["path"], r});
+            }
+            EXPECT_TRUE(Widget(d, name == "finish" || name == "result" ? "finish/noticePanel" : "whileGame/noticePanel") ||
+                        name == "paused")
+                << "the notice is part of the layout checked";
+            for (std::size_t i = 0; i < items.size(); ++i)
+                for (std::size_t j = i + 1; j < items.size(); ++j) {
+                    const auto& [pa, a] = items[i];
+                    const auto& [pb, b] = items[j];
+                    if (under(pa, pb) || under(pb, pa)) continue;
+                    const float ox = std::min(a[0] + a[2], b[0] + b[2]) - std::max(a[0], b[0]);
+                    const float oy = std::min(a[1] + a[3], b[1] + b[3]) - std::max(a[1], b[1]);
+                    EXPECT_FALSE(ox > 1 && oy > 1) << pa << " overlaps " << pb;
+                }
+        }
+    }
 }
 
 TEST(HudScript, AMalformedScriptStopsTheRunBeforeAnythingRunsWithItsLineNumber) {

@@ -231,6 +231,10 @@ TEST_F(TitleMenus, AFailedSaveShowsAsANoticeForAWhileAndTheMenusGoOn) {
     EXPECT_TRUE(Shown("mainMenuUI"));
     Frames(60 * 11);
     EXPECT_FALSE(Shown("noticePanel"));
+    // The next save tries again and fails as the last one did: said again.
+    ASSERT_TRUE(Click("mainMenuUI/optionsButton"));
+    ASSERT_TRUE(Click("optionsUI/MphToggle"));
+    EXPECT_TRUE(Shown("noticePanel"));
 }
 
 TEST_F(TitleMenus, BackOnTheMainMenuAsksBeforeQuitting) {
