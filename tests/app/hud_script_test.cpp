@@ -108,7 +108,7 @@ TEST(HudScript, TheBuiltInDriversDriveEndsWithTheResultSequence) {
     EXPECT_EQ(stages, (std::vector<int>{1, 2, 3, 4}));
 }
 
-TEST(HudScript, EveryModesReadoutsInMph) {
+TEST(HudScript, EveryModeShowsItsReadoutsWithTheSpeedInMph) {
     const std::string km = R"(-?\d+\.\d km|-?\d+ m)";  // R(d): tenths of a kilometre from 1000 m, else metres
     const std::string tenths = R"(-?\d+\.\d)";
     const std::string trip = R"(\d+\.\d km)";
