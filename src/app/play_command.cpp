@@ -80,7 +80,9 @@ int RunPlayCommand(const CommandLine& cl) {
         if (pump->scriptQuit()) break;
         // A headless screenshot or script is the run's purpose: done once both are through.
         const bool purpose = !cl.screenshotPath.empty() || pump->hasScript();
-        const bool through = (cl.screenshotPath.empty() || pump->screenshotTaken()) && !pump->scriptPending();
+        // The script's last input has reached the game too (a click on a back button still saves).
+        const bool through =
+            (cl.screenshotPath.empty() || pump->screenshotTaken()) && !pump->scriptPending() && pump->inputSettled();
         if (cl.headless && !cl.frames && purpose && through) break;
     }
     if (!audio->Finish()) code = 1;
