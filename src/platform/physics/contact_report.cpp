@@ -58,7 +58,8 @@ PairKey KeyOf(const Collider* a, const Collider* b) { return a < b ? PairKey{a, 
 // The pairs touching after the step, one event each, with A's view of their contact points.
 std::vector<PairEvent> GatherPairs(Impl& impl) {
     std::vector<PairEvent> events;
-    std::unordered_map<PairKey, std::size_t, Impl::PairHash> index;
+    auto& index = impl.pairIndex;
+    index.clear();
     PairKey lastKey{nullptr, nullptr};
     std::size_t lastEvent = 0;
 

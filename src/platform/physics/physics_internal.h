@@ -144,6 +144,7 @@ struct PhysicsWorld::Impl {
         }
     };
     std::unordered_map<PairKey, std::uint64_t, PairHash> touching;  // pair -> step last seen
+    std::unordered_map<PairKey, std::size_t, PairHash> pairIndex;   // the step's events by pair, kept for its buckets
     std::uint64_t step = 0;
     bool dispatching = false;
 
