@@ -58,6 +58,7 @@ struct Collider::ShapeData {
     Vec3 placedPosition;  // world pose and layer the object was last placed with
     Quat placedRotation;
     int placedLayer = -1;
+    std::size_t wokenSlot = static_cast<std::size_t>(-1);  // place in PhysicsWorld::Impl::wokenTriggers
 };
 
 struct Rigidbody::BodyData {
@@ -170,8 +171,9 @@ struct PhysicsWorld::Impl {
     // Triggers riding a kinematic body sleep while it stands still (most of them: lane triggers,
     // checkpoints), so that Bullet does not refresh their bounds every step; one that moves or
     // joins the world is awake for the next step, so that its pairs are tested again.
-    std::vector<btCollisionObject*> wokenTriggers;
-    void WakeForOneStep(btCollisionObject& o);
+    std::vector<Collider::ShapeData*> wokenTriggers;
+    void WakeForOneStep(Collider::ShapeData& s);
+    void ForgetWoken(Collider::ShapeData& s);
     void SleepWokenTriggers();
     void PlaceOwnObject(Collider& c, bool force);
     void AddOwnObject(Collider& c);

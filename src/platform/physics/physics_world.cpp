@@ -231,7 +231,7 @@ void PhysicsWorld::Impl::AddOwnObject(Collider& c) {
         // A trigger on a kinematic body moves only when the game moves the body (PlaceOwnObject).
         o.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         o.forceActivationState(ISLAND_SLEEPING);
-        WakeForOneStep(o);
+        WakeForOneStep(s);
     } else if (s.body) {
         // A trigger riding on a body follows its transform every step.
         o.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -253,7 +253,7 @@ void PhysicsWorld::Impl::AddOwnObject(Collider& c) {
 void PhysicsWorld::Impl::RemoveOwnObject(Collider& c) {
     Collider::ShapeData& s = *c.shape_;
     if (!s.inWorld) return;
-    std::erase(wokenTriggers, s.object.get());
+    ForgetWoken(s);
     world->removeCollisionObject(s.object.get());
     s.inWorld = false;
 }
@@ -275,21 +275,36 @@ void PhysicsWorld::Impl::PlaceOwnObject(Collider& c, bool force) {
     if (!s.body) {
         world->updateSingleAabb(s.object.get());
     } else if (s.object->getActivationState() == ISLAND_SLEEPING) {
-        WakeForOneStep(*s.object);
+        WakeForOneStep(s);
         world->updateSingleAabb(s.object.get());
     }
 }
 
-void PhysicsWorld::Impl::WakeForOneStep(btCollisionObject& o) {
-    if (o.getActivationState() != ISLAND_SLEEPING) return;
-    o.forceActivationState(ACTIVE_TAG);
-    wokenTriggers.push_back(&o);
+void PhysicsWorld::Impl::WakeForOneStep(Collider::ShapeData& s) {
+    if (s.object->getActivationState() != ISLAND_SLEEPING) return;
+    s.object->forceActivationState(ACTIVE_TAG);
+    if (s.wokenSlot != static_cast<std::size_t>(-1)) return;
+    s.wokenSlot = wokenTriggers.size();
+    wokenTriggers.push_back(&s);
+}
+
+void PhysicsWorld::Impl::ForgetWoken(Collider::ShapeData& s) {
+    if (s.wokenSlot == static_cast<std::size_t>(-1)) return;
+    // The last takes its place: a scene switching on thousands of triggers at once removes them
+    // one by one as their bodies take them in.
+    Collider::ShapeData* last = wokenTriggers.back();
+    wokenTriggers[s.wokenSlot] = last;
+    last->wokenSlot = s.wokenSlot;
+    wokenTriggers.pop_back();
+    s.wokenSlot = static_cast<std::size_t>(-1);
 }
 
 void PhysicsWorld::Impl::SleepWokenTriggers() {
     // Plain collision objects keep the state they are given: Bullet deactivates only bodies.
-    for (btCollisionObject* o : wokenTriggers)
-        if (o->getActivationState() == ACTIVE_TAG) o->forceActivationState(ISLAND_SLEEPING);
+    for (Collider::ShapeData* s : wokenTriggers) {
+        if (s->object->getActivationState() == ACTIVE_TAG) s->object->forceActivationState(ISLAND_SLEEPING);
+        s->wokenSlot = static_cast<std::size_t>(-1);
+    }
     wokenTriggers.clear();
 }
 
