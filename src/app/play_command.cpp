@@ -10,6 +10,7 @@
 #include "app/frame_pump.h"
 #include "app/input_script.h"
 #include "app/quit_signals.h"
+#include "app/run_probe.h"
 #include "app/title_starter.h"
 #include "content/scenes.h"
 #include "core/game_mode.h"
@@ -20,6 +21,7 @@
 namespace Kestrel::App {
 
 int RunPlayCommand(const CommandLine& cl) {
+    RunProbe probe;
     InputScript script;
     if (!cl.inputScript.empty()) {
         std::string error;
@@ -72,6 +74,7 @@ int RunPlayCommand(const CommandLine& cl) {
         ++frames;
         if (starter) starter->Update(runtime);
         pump->End();
+        if (probe.TitleShown(runtime)) break;
         if (!pump->RunDue(error)) {
             std::cerr << "kestrel: " << error << "\n";
             code = 1;
@@ -87,6 +90,7 @@ int RunPlayCommand(const CommandLine& cl) {
     runtime.NotifyQuit();
     // A save that failed has said why; the run then did not keep what it was asked to.
     if (Program::global() && Program::global()->lastSaveStored() == false) code = 1;
+    probe.Finish();
     return code;
 }
 
