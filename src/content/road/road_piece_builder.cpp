@@ -48,7 +48,7 @@ public:
         }
         BuildCheckpoints();
         // Drawn parts only: no colliders, so the physics of the piece stays as above.
-        BuildRoadLook(scene_, root_, plan_, *assets_);
+        BuildRoadLook(scene_, root_, plan_, assets_);
 
         GameObject& finish = Child("Finish", root_.layer);
         const RoadPiecePlan::Frame end = plan_.At(length_);
