@@ -36,6 +36,7 @@ int RunPlayCommand(const CommandLine& cl) {
     runtime.random().Seed(cl.seed);
     runtime.persistentDataPath = cl.dataDir;
     runtime.version = KESTREL_VERSION;
+    probe.Phase("main");
     const std::unique_ptr<AudioSession> audio = AudioSession::Open(cl.audioOut);
     if (!audio) return 2;
 
@@ -52,7 +53,9 @@ int RunPlayCommand(const CommandLine& cl) {
         std::cerr << "kestrel: " << e.what() << " (try --headless)\n";
         return 1;
     }
+    probe.Phase("window and renderer");
     if (!audio->Start(runtime, !cl.headless)) return 1;
+    probe.Phase("sound");
     runtime.SetInputSource(pump->CreateDeviceSource());
     if (!cl.screenshotPath.empty()) pump->RequestScreenshot({cl.screenshotPath, *cl.screenshotAt});
     pump->SetInputScript(std::move(script));
@@ -61,6 +64,7 @@ int RunPlayCommand(const CommandLine& cl) {
 
     InstallQuitSignals();
     Content::Boot(runtime);
+    probe.Phase("boot");
     int frames = 0, code = 0;
     std::string error;
     if (!pump->RunDue(error)) {
@@ -72,8 +76,10 @@ int RunPlayCommand(const CommandLine& cl) {
         if (!pump->Begin(dt)) break;
         runtime.Frame(dt);
         ++frames;
+        probe.Phase("frame simulated");
         if (starter) starter->Update(runtime);
         pump->End();
+        probe.Phase("frame drawn");
         if (probe.TitleShown(runtime)) break;
         if (!pump->RunDue(error)) {
             std::cerr << "kestrel: " << error << "\n";

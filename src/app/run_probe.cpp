@@ -40,6 +40,7 @@ RunProbe::RunProbe() : startSeconds_(WallSeconds()) {
     const char* mode = std::getenv("KESTREL_PROBE");
     if (!mode) return;
     if (std::strcmp(mode, "launch") == 0) mode_ = Mode::Launch;
+    else if (std::strcmp(mode, "phases") == 0) mode_ = Mode::Phases;
     else if (std::strcmp(mode, "memory") == 0) mode_ = Mode::Memory;
     if (const char* exec = std::getenv("KESTREL_EXEC_TIME")) {
         char* end = nullptr;
@@ -49,10 +50,15 @@ RunProbe::RunProbe() : startSeconds_(WallSeconds()) {
 }
 
 bool RunProbe::TitleShown(Engine::Runtime& runtime) {
-    if (mode_ != Mode::Launch || reported_ || !Engine::UiLayer::Of(runtime).FindWidget(kFirstButton)) return false;
+    if ((mode_ != Mode::Launch && mode_ != Mode::Phases) || reported_ || !Engine::UiLayer::Of(runtime).FindWidget(kFirstButton)) return false;
     reported_ = true;
     std::fprintf(stderr, "probe: launch-ms %.1f vmhwm-kib %ld\n", (WallSeconds() - startSeconds_) * 1e3, PeakResidentKib());
     return true;
+}
+
+void RunProbe::Phase(const char* what) const {
+    if (mode_ == Mode::Phases && !reported_)
+        std::fprintf(stderr, "probe: phase %.1f %s\n", (WallSeconds() - startSeconds_) * 1e3, what);
 }
 
 void RunProbe::Finish() const {

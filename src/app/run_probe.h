@@ -2,6 +2,7 @@
 //
 //   KESTREL_PROBE=launch   when the first frame whose main menu takes input is on the screen, one line
 //                          "probe: launch-ms MS vmhwm-kib KIB" on stderr, and the run ends there
+//   KESTREL_PROBE=phases   as launch, with a line "probe: phase MS WHAT" for each step of the way
 //   KESTREL_PROBE=memory   at the end of the run, one line "probe: vmhwm-kib KIB" on stderr
 //   KESTREL_EXEC_TIME=S    the wall clock (seconds since the epoch, as bash's $EPOCHREALTIME) just
 //                          before the exec, from which launch-ms counts; without it, from main
@@ -18,11 +19,13 @@ public:
     RunProbe();  // first thing in a run: the fallback start of the launch clock
     // After a frame was presented: true once the launch figure is printed and the run is to end.
     bool TitleShown(Engine::Runtime& runtime);
+    // A step of the launch done (printed with KESTREL_PROBE=phases until the title is shown).
+    void Phase(const char* what) const;
     // At the end of the run.
     void Finish() const;
 
 private:
-    enum class Mode { Off, Launch, Memory } mode_ = Mode::Off;
+    enum class Mode { Off, Launch, Phases, Memory } mode_ = Mode::Off;
     double startSeconds_ = 0;  // on the wall clock
     bool reported_ = false;
 };

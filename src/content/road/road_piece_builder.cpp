@@ -39,6 +39,12 @@ public:
 
     GameObject& Build() {
         root_.layer = kRoadLayer;
+        // First: components start in the order they were added, and a collider that finds its body
+        // already there joins it; one started before the body would be put in the world on its own
+        // and then moved over, which for thousands of boxes is most of the highway scene's start.
+        Engine::Rigidbody& body = root_.AddComponent<Engine::Rigidbody>();
+        body.set_isKinematic(true);
+        body.set_useGravity(false);
         const bool varying = plan_.bend != HighwayDirectionType::straight || plan_.startType != plan_.finishType;
         const float segment = varying ? assets_->outerWall.length() : kPlainSegment;
         segments_ = std::max(1, static_cast<int>(std::ceil(length_ / segment - 1e-3f)));
@@ -62,10 +68,6 @@ public:
         piece._directionType = plan_.bend;
         piece.startType = plan_.startType;
         piece.finishType = plan_.finishType;
-        // Last: the body then takes up all its colliders at once instead of once per collider.
-        Engine::Rigidbody& body = root_.AddComponent<Engine::Rigidbody>();
-        body.set_isKinematic(true);
-        body.set_useGravity(false);
         return root_;
     }
 
