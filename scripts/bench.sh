@@ -12,8 +12,8 @@
 #
 #   scripts/bench.sh [--build DIR] [--runs N] [--frames N] [--sim-core C] [--quick]
 #
-# --runs: launches per shader-cache state and drive_bench repeats (default 5 and 3); --frames: timed
-# frames per frame_bench run (default 900); --sim-core: the core of the one-core figures (default the
+# --runs: launches per shader-cache state (default 5) and drive_bench runs (default 3), both N when
+# given; --frames: timed frames per frame_bench run (default 900); --sim-core: the core of the one-core figures (default the
 # last); --quick: 3 launches, 1 drive_bench run, 300 frames. Not part of the test command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,7 +31,7 @@ while (($#)); do
         --frames) frames=${2:?--frames needs a number}; shift 2 ;;
         --sim-core) simCore=${2:?--sim-core needs a core}; shift 2 ;;
         --quick) runs=3; simRuns=1; frames=300; shift ;;
-        -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) awk 'NR > 1 && /^#/ {sub(/^# ?/, ""); print; next} NR > 1 {exit}' "$0"; exit 0 ;;
         *) echo "bench.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -53,7 +53,8 @@ echo "5 quit" >"$work/title.script"
 median() { sort -g | awk '{v[NR] = $1} END {if (NR) print v[int((NR + 1) / 2)]; else print "n/a"}'; }
 fail() { echo "bench.sh: $*" >&2; exit 1; }
 
-# Peak resident memory of one run of the game, in MiB: KESTREL_PROBE=memory prints it at the end.
+# Peak resident memory of one run of the game, in MiB: KESTREL_PROBE=memory prints it at the end
+# (a drive cut short by --max-seconds exits 1, as unfinished drives do: the figure still counts).
 memory() {
     local log=$work/memory.log
     KESTREL_PROBE=memory "$game" "$@" >/dev/null 2>"$log" || true
