@@ -13,8 +13,9 @@
 #   scripts/bench.sh [--build DIR] [--runs N] [--frames N] [--sim-core C] [--quick]
 #
 # --runs: launches per shader-cache state (default 5) and drive_bench runs (default 3), both N when
-# given; --frames: timed frames per frame_bench run (default 900); --sim-core: the core of the one-core figures (default the
-# last); --quick: 3 launches, 1 drive_bench run, 300 frames. Not part of the test command.
+# given; --frames: timed frames per frame_bench run (default 900); --sim-core: the core of the
+# one-core figures (default the last); --quick: 3 launches, 1 drive_bench run, 300 frames.
+# Not part of the test command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
