@@ -2,6 +2,7 @@
 //
 //   KESTREL_PROBE=launch   when the first frame whose main menu takes input is on the screen, one line
 //                          "probe: launch-ms MS vmhwm-kib KIB" on stderr, and the run ends there
+//                          (a run from the title: the built-in driver's runs take only the memory probe)
 //   KESTREL_PROBE=phases   as launch, with a line "probe: phase MS WHAT" for each step of the way
 //   KESTREL_PROBE=memory   at the end of the run, one line "probe: vmhwm-kib KIB" on stderr
 //   KESTREL_EXEC_TIME=S    the wall clock (seconds since the epoch, as bash's $EPOCHREALTIME) just
