@@ -112,12 +112,22 @@ struct PairFilter : btOverlapFilterCallback {
 };
 
 struct PhysicsWorld::Impl {
+    // Bullet fills its pools of contact manifolds and pair algorithms when the world is made (4096
+    // of each by default, 3.6 MB written at once); a full road keeps under a hundred manifolds (76 at
+    // most in a 10 km drive), and a pool that runs out hands out ordinary allocations.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+
     Impl(PhysicsWorld& self, Runtime& runtime);
     ~Impl();
 
     PhysicsWorld& self;
     Runtime& runtime;
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     BoxTriangleCollision::CreateFunc boxTriangle;  // box-on-mesh contacts, registered with the dispatcher
     BoxMeshCollision::CreateFunc boxMesh;

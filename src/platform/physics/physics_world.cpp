@@ -256,6 +256,9 @@ void PhysicsWorld::Impl::RemoveOwnObject(Collider& c) {
     ForgetWoken(s);
     world->removeCollisionObject(s.object.get());
     s.inWorld = false;
+    // Out of the world it is only memory (thousands wait on parked road pieces and on the colliders
+    // a body took over): made afresh if it ever goes back.
+    s.object.reset();
 }
 
 void PhysicsWorld::Impl::PlaceOwnObject(Collider& c, bool force) {

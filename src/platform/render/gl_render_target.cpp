@@ -39,12 +39,8 @@ void GLRenderTarget::Begin(int width, int height, int samples) {
         width_ = width, height_ = height, requested_ = samples;
         glGenFramebuffers(1, &resolveFbo_);
         glGenRenderbuffers(1, &resolveColor_);
-        glGenRenderbuffers(1, &resolveDepth_);
         glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        Attach(resolveFbo_, resolveColor_, resolveDepth_);
         if (samples > 0) {
             GLint maxSamples = 0;
             glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -63,6 +59,14 @@ void GLRenderTarget::Begin(int width, int height, int samples) {
                 samples_ = static_cast<int>(granted);
             }
         }
+        // Only the scene tests depth, and the resolve takes colour alone: a depth buffer here is
+        // needed only where there is no multisampled one (a frame's worth of memory otherwise).
+        if (!msFbo_) {
+            glGenRenderbuffers(1, &resolveDepth_);
+            glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth_);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        }
+        Attach(resolveFbo_, resolveColor_, resolveDepth_);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : resolveFbo_);
     glViewport(0, 0, width_, height_);
