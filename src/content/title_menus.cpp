@@ -216,16 +216,29 @@ void BuildQuitDialog(TitleMenuBuild& b) {
     dialogObject.SetActive(false);
 }
 
-void BuildRecords(TitleMenuBuild& b) {
-    Engine::Panel& page = StandardPage(b.canvas, "recordUI");
+// The records and the readme: one long text in a scroll view, left back to the main menu.
+struct TextPage {
+    Engine::Panel& page;
+    Engine::ScrollView& scroll;
+    Engine::Text& text;
+};
+
+TextPage BuildTextPage(TitleMenuBuild& b, std::string pageName, std::string textName) {
+    Engine::Panel& page = StandardPage(b.canvas, std::move(pageName));
     Engine::ScrollView& scroll = PageScroll(page.gameObject(), "scroll", 112);
-    Engine::Text& text = Label(scroll.content->gameObject(), "recordsText", "", 26, Anchor::Center, {}, {0, 0});
+    Engine::Text& text = Label(scroll.content->gameObject(), std::move(textName), "", 26, Anchor::Center, {}, {0, 0});
     text.autoHeight = true;
     text.lineSpacing = 1.1f;
     Engine::Button& back = BackButton(page.gameObject());
     TitleUI& ui = b.ui;
     back.onClick.AddListener([&ui] { ui.EnterMainMenuNegative(); });
     page.gameObject().GetComponent<Engine::BackHandler>()->onBack = [&ui] { ui.EnterMainMenuNegative(); };
+    return {page, scroll, text};
+}
+
+void BuildRecords(TitleMenuBuild& b) {
+    auto [page, scroll, text] = BuildTextPage(b, "recordUI", "recordsText");
+    TitleUI& ui = b.ui;
     ui.recordUI = page.gameObject();
     ui.recordsText = &text;
     ui.recordHeaderColor = kAccent;
@@ -278,15 +291,8 @@ void BuildOptions(TitleMenuBuild& b) {
 }
 
 void BuildReadme(TitleMenuBuild& b) {
-    Engine::Panel& page = StandardPage(b.canvas, "tutorialUI");
-    Engine::ScrollView& scroll = PageScroll(page.gameObject(), "scroll", 112);
-    Engine::Text& text = Label(scroll.content->gameObject(), "tutorialText", "", 26, Anchor::Center, {}, {0, 0});
-    text.autoHeight = true;
-    text.lineSpacing = 1.1f;
-    Engine::Button& back = BackButton(page.gameObject());
+    auto [page, scroll, text] = BuildTextPage(b, "tutorialUI", "tutorialText");
     TitleUI& ui = b.ui;
-    back.onClick.AddListener([&ui] { ui.EnterMainMenuNegative(); });
-    page.gameObject().GetComponent<Engine::BackHandler>()->onBack = [&ui] { ui.EnterMainMenuNegative(); };
     ui.tutorialUI = page.gameObject();
     ui.tutorialText = &text;
     b.AddPage(page.gameObject(), scroll, false);
