@@ -2,12 +2,13 @@
 // to the result, with the full road and traffic. Reports simulated seconds per wall second of each
 // run and their median, and the process's peak resident memory.
 //
-//   drive_bench [--sound] [MODE [REPEATS [SEED]]]      (default: Run10km 3 1)
+//   drive_bench [--no-sound] [MODE [REPEATS [SEED]]]      (default: Run10km 3 1)
 //
-// --sound renders the drive's whole mix through the loopback device (as --audio-out does, into a
-// sink that drops it) and times the mixer's share of each frame on the main thread's CPU clock:
-// the music tracks' notes and mixing, the engine synthesiser, the skid, the one-shots, OpenAL's
-// mix. Reported as ms of CPU per second of sound; 20 ms would be 2 % of one core.
+// The drive's whole mix is rendered through the loopback device (as --audio-out does, into a sink
+// that drops it), since a player's drive pays for it too, and the mixer's share of each frame is
+// timed on the main thread's CPU clock: the music tracks' notes and mixing, the engine synthesiser,
+// the skid, the one-shots, OpenAL's mix. Reported as ms of CPU per second of sound; 20 ms would be
+// 2 % of one core. --no-sound runs the drive silent, as `kestrel --headless` does.
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -77,12 +78,17 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool sound = false;
+    bool sound = true;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--sound") == 0)
-            sound = true;
-        else
+        if (std::strcmp(argv[i], "--no-sound") == 0)
+            sound = false;
+        else if (std::strcmp(argv[i], "--sound") == 0)
+            sound = true;  // the default; kept so that older command lines still run
+        else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            std::fprintf(stderr, "drive_bench: unknown option '%s' (usage: drive_bench [--no-sound] [MODE [REPEATS [SEED]]])\n", argv[i]);
+            return 2;
+        } else
             args.emplace_back(argv[i]);
     }
     const std::string modeName = args.size() > 0 ? args[0] : "Run10km";

@@ -13,6 +13,7 @@
 #include "app/frame_pump.h"
 #include "app/input_script.h"
 #include "app/quit_signals.h"
+#include "app/run_probe.h"
 #include "content/scenes.h"
 #include "core/game_manager.h"
 #include "core/program.h"
@@ -122,6 +123,7 @@ std::string AutopilotResult::ToJson() const {
 }
 
 int RunAutopilotCommand(const CommandLine& cl) {
+    const RunProbe probe;
     const GameMode mode = *ParseGameMode(cl.autopilotMode);  // checked by the parser
     InputScript script;
     if (!cl.inputScript.empty()) {
@@ -166,7 +168,9 @@ int RunAutopilotCommand(const CommandLine& cl) {
     const bool saved = Program::global() && Program::global()->lastSaveStored().value_or(false);
     std::cout << WithSaved(result.ToJson(), saved) << std::endl;
     if (!result.screenshotError.empty()) std::cerr << "kestrel: " << result.screenshotError << "\n";
-    if (!audio->Finish()) return 1;
+    const bool audioDone = audio->Finish();
+    probe.Finish();
+    if (!audioDone) return 1;
     const bool done = result.finished || (mode == GameMode::FreeRoam && result.simSeconds >= bound - kFrame / 2);
     return done && saved && result.screenshotError.empty() ? 0 : 1;
 }

@@ -165,6 +165,7 @@ bool AutopilotDriver::FindCar() {
     }
     highway_ = runtime_.FindObjectOfType<HighwayPooling>();
     traffic_ = runtime_.FindObjectOfType<TrafficPooling>();
+    carShapes_.clear();  // a new game: new cars
     lane_ = nullptr;
     return game_ && tilt_ && body_ && controller_;
 }
@@ -324,6 +325,19 @@ void AutopilotDriver::OffTheRoad(Engine::Input& input, const CarState& car, floa
     Shifting(input);
 }
 
+const AutopilotDriver::CarShape& AutopilotDriver::ShapeOf(const Engine::GameObject& car) const {
+    for (const auto& [object, shape] : carShapes_)
+        if (object.get() == &car) return shape;
+    const AutopilotTuning& k = kAutopilotTuning;
+    CarShape shape{k.defaultCarWidth, k.defaultCarLength, car.GetComponent<Engine::Rigidbody>()};
+    for (auto* box : car.GetComponentsInChildren<Engine::BoxCollider>()) {
+        shape.width = std::max(shape.width, box->size().x);
+        shape.length = std::max(shape.length, box->size().z);
+    }
+    carShapes_.emplace_back(Engine::Ref<Engine::GameObject>(const_cast<Engine::GameObject*>(&car)), shape);
+    return carShapes_.back().second;
+}
+
 std::vector<AutopilotDriver::Sighting> AutopilotDriver::SightTraffic(const LaneLinePoints& line, Vec3 position) const {
     // Traffic along the lane line, relative to the followed lane.
     const AutopilotTuning& k = kAutopilotTuning;
@@ -336,13 +350,10 @@ std::vector<AutopilotDriver::Sighting> AutopilotDriver::SightTraffic(const LaneL
         if (Engine::Distance(p, position) > k.lookAlong + k.sightingReach) continue;
         LaneHit hit = ProjectOnPolyline(line.points, line.along, p);
         if (std::fabs(hit.dy) > k.sameDeck || hit.distance > k.sightingOffLine) continue;
-        auto* rb = other->GetComponent<Engine::Rigidbody>();
+        const CarShape& shape = ShapeOf(*other);
+        const Engine::Rigidbody* rb = shape.body.get();
         float v = rb ? Engine::Dot(rb->velocity(), hit.direction) : 0.0f;
-        float width = k.defaultCarWidth, length = k.defaultCarLength;
-        for (auto* box : other->GetComponentsInChildren<Engine::BoxCollider>()) {
-            width = std::max(width, box->size().x);
-            length = std::max(length, box->size().z);
-        }
+        const float width = shape.width, length = shape.length;
         Vec3 heading = other->transform().forward();
         float alongLane = std::fabs(Engine::Dot(heading, hit.direction));
         float across = std::sqrt(std::max(0.0f, 1.0f - alongLane * alongLane));

@@ -31,7 +31,7 @@
 #include "platform/runtime/input.h"
 #include "platform/runtime/object.h"
 
-namespace Kestrel::Engine { class Runtime; class Rigidbody; }
+namespace Kestrel::Engine { class Runtime; class Rigidbody; class GameObject; }
 namespace Kestrel {
 class GameManager;
 class CarTiltController;
@@ -141,6 +141,14 @@ private:
     Engine::Ref<Corvid::Vehicle::Steering> steering_;
     Engine::Ref<HighwayPooling> highway_;
     Engine::Ref<TrafficPooling> traffic_;
+    // A traffic car's footprint (the widest and longest of its boxes) and body, by car object: the
+    // pool's cars keep their colliders for the whole drive, and sighting them runs every frame.
+    struct CarShape {
+        float width, length;
+        Engine::Ref<Engine::Rigidbody> body;
+    };
+    mutable std::vector<std::pair<Engine::Ref<Engine::GameObject>, CarShape>> carShapes_;
+    const CarShape& ShapeOf(const Engine::GameObject& car) const;
 
     Engine::Ref<Corvid::Traffic::TrafficPath> lane_;  // the lane being followed
     float sinceLaneChange_ = 10.0f;

@@ -167,11 +167,13 @@ constexpr Option kOptions[] = {
     {"--input-script", "FILE",
      "replay device input from FILE, one action a line: SECONDS ACTION ARGS (SECONDS of unscaled time since "
      "start-up; # starts a comment). Actions: key, keydown, keyup NAME (SDL key names); click, mousedown, mousemove, "
-     "mouseup X Y (drawable pixels from the top left); touchdown, touchmove, touchup ID X Y; pad, paddown, padup "
+     "mouseup X Y (drawable pixels from the top left); wheel X Y NOTCHES (positive: toward the top); touchdown, "
+     "touchmove, touchup ID X Y; pad, paddown, padup "
      "BUTTON (a, b, start, dpup ...); padaxis AXIS VALUE (leftx ... righttrigger; sticks -1..1, y up; triggers "
-     "0..1); tilt X Y Z (g); text STRING; resize W H; click-widget PATH; slide-widget PATH VALUE; dump FILE (the "
-     "shown interface as JSON); screenshot FILE; quit. A headless run with a script runs as fast as it can and "
-     "ends after its last action; a malformed line stops the run before it starts (exit 2)",
+     "0..1); tilt X Y Z (g); text STRING; resize W H; click-widget PATH; slide-widget PATH VALUE (the widget "
+     "scrolled into view first; one that is covered stops the run, exit 1); dump FILE (the shown interface as "
+     "JSON); screenshot FILE; quit. A headless run with a script runs as fast as it can and ends once its last "
+     "action has reached the game; a malformed line stops the run before it starts (exit 2)",
      false,
      [](const std::string& v, Parsed& p, std::string& error) {
          if (v.empty()) {

@@ -68,6 +68,8 @@ InterfaceOverlay& AddInterfaceOverlay(Engine::GLRenderer& renderer, Engine::Runt
 
 FramePump::~FramePump() = default;
 
+bool FramePump::inputSettled() { return !device().changesPending() && !Engine::UiLayer::Of(runtime_).inputPending(); }
+
 bool FramePump::RunDue(std::string& error) {
     const double now = runtime_.time().unscaledTime;
     try {

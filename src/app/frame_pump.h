@@ -77,6 +77,9 @@ public:
     // Actions are left to run (none: no script, or all of it has run, or it quit).
     bool scriptPending() const { return !script_.done(); }
     bool scriptQuit() const { return script_.quitRequested(); }
+    // Every input handed in so far has reached the game and the interface: a click takes a frame
+    // for its press and one for its release, so a run waits for this after its script's last line.
+    bool inputSettled();
 
     // The device input that the window's events (or the script's) go into, feeding the game's
     // input state and the interface layer alike; a source for the runtime that polls it.

@@ -35,6 +35,7 @@ using Engine::Quoted;
 constexpr double kMaxSeconds = 1e6;   // about eleven days of unscaled time
 constexpr float kMaxPixels = 65536;   // pointer coordinates
 constexpr float kMaxTilt = 16;        // g: far past any hand
+constexpr float kMaxNotches = 100;    // a wheel turn: a long spin of a free-running wheel
 constexpr int kMinSize = 16, kMaxSize = 8192;  // resize, pixels
 constexpr std::int64_t kScriptTouchDevice = 1;  // the touch screen a script's fingers are on
 constexpr int kScriptPad = 0;                    // the controller instance a script's pad is
@@ -45,7 +46,8 @@ const struct {
 } kActions[] = {
     {"key", Kind::Key},         {"keydown", Kind::KeyDown},         {"keyup", Kind::KeyUp},
     {"click", Kind::Click},     {"mousedown", Kind::MouseDown},     {"mousemove", Kind::MouseMove},
-    {"mouseup", Kind::MouseUp}, {"touchdown", Kind::TouchDown},     {"touchmove", Kind::TouchMove},
+    {"mouseup", Kind::MouseUp}, {"wheel", Kind::Wheel},             {"touchdown", Kind::TouchDown},
+    {"touchmove", Kind::TouchMove},
     {"touchup", Kind::TouchUp}, {"pad", Kind::Pad},                 {"paddown", Kind::PadDown},
     {"padup", Kind::PadUp},     {"padaxis", Kind::PadAxis},         {"tilt", Kind::Tilt},
     {"text", Kind::Text},       {"resize", Kind::Resize},           {"click-widget", Kind::ClickWidget},
@@ -130,6 +132,16 @@ bool ParseArguments(std::string_view args, ScriptAction& a, std::string& why) {
         case Kind::MouseDown:
         case Kind::MouseMove:
         case Kind::MouseUp: return count(2, "X Y") && pixel(w[0], a.x) && pixel(w[1], a.y);
+        case Kind::Wheel: {
+            if (!count(3, "X Y NOTCHES") || !pixel(w[0], a.x) || !pixel(w[1], a.y)) return false;
+            auto v = Number<float>(w[2]);
+            if (!v || std::fabs(*v) > kMaxNotches) {
+                why = "a turn of the wheel is a number of notches from -100 to 100, not " + Quoted(w[2]);
+                return false;
+            }
+            a.value = *v;
+            return true;
+        }
         case Kind::TouchDown:
         case Kind::TouchMove:
         case Kind::TouchUp: {
@@ -411,6 +423,16 @@ bool InputScript::Run(const ScriptAction& a, ScriptHost& host, Engine::Runtime& 
             mouse(SDL_MOUSEMOTION, a.x, a.y);
             mouse(SDL_MOUSEBUTTONUP, a.x, a.y);
             return true;
+        case Kind::Wheel: {
+            mouse(SDL_MOUSEMOTION, a.x, a.y);  // the wheel scrolls what the mouse is over
+            SDL_Event e{};
+            e.type = SDL_MOUSEWHEEL;
+            e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+            e.wheel.y = static_cast<Sint32>(std::lround(a.value));
+            e.wheel.preciseY = a.value;
+            device.HandleEvent(e);
+            return true;
+        }
         case Kind::TouchDown: device.HandleEvent(FingerEvent(SDL_FINGERDOWN, a.id, a.x, a.y, host)); return true;
         case Kind::TouchMove: device.HandleEvent(FingerEvent(SDL_FINGERMOTION, a.id, a.x, a.y, host)); return true;
         case Kind::TouchUp: device.HandleEvent(FingerEvent(SDL_FINGERUP, a.id, a.x, a.y, host)); return true;
@@ -429,6 +451,8 @@ bool InputScript::Run(const ScriptAction& a, ScriptHost& host, Engine::Runtime& 
         case Kind::Text: TypeText(device, a.text); return true;
         case Kind::Resize: host.Resize(a.id, a.height); return true;
         case Kind::ClickWidget: {
+            // Out of sight in a scroll view, it is scrolled to first, as a player would.
+            ui.ScrollWidgetIntoView(a.text);
             Engine::RectTransform* rt = ui.FindWidget(a.text);
             const Engine::UiRect screen{0, 0, static_cast<float>(ui.width()), static_cast<float>(ui.height())};
             const Engine::UiRect visible = rt ? rt->pixelRect().Intersect(rt->clipRect()).Intersect(screen) : Engine::UiRect{};
@@ -436,10 +460,15 @@ bool InputScript::Run(const ScriptAction& a, ScriptHost& host, Engine::Runtime& 
                 error = "click-widget: no widget " + Quoted(a.text) + " is shown on the screen";
                 return false;
             }
+            if (const std::string over = ui.PressTakenFrom(a.text, visible.center()); !over.empty()) {
+                error = "click-widget: " + Quoted(a.text) + " is covered by " + Quoted(over);
+                return false;
+            }
             click(visible.center().x, visible.center().y);
             return true;
         }
         case Kind::SlideWidget: {
+            ui.ScrollWidgetIntoView(a.text);
             Engine::RectTransform* rt = ui.FindWidget(a.text);
             Engine::Slider* slider = rt ? rt->GetComponent<Engine::Slider>() : nullptr;
             if (!slider || rt->pixelRect().Intersect(rt->clipRect()).empty()) {
@@ -453,6 +482,10 @@ bool InputScript::Run(const ScriptAction& a, ScriptHost& host, Engine::Runtime& 
             const float t = span != 0 ? Engine::Clamp01((a.value - slider->minValue) / span) : 0.0f;
             const float y = r.y + r.h * 0.5f;
             const float from = left + (right - left) * slider->normalizedValue(), to = left + (right - left) * t;
+            if (const std::string over = ui.PressTakenFrom(a.text, {from, y}); !over.empty()) {
+                error = "slide-widget: " + Quoted(a.text) + " is covered by " + Quoted(over);
+                return false;
+            }
             // Pressed on the knob, dragged along, let go: as a finger or the mouse would.
             mouse(SDL_MOUSEMOTION, from, y);
             mouse(SDL_MOUSEBUTTONDOWN, from, y);

@@ -12,6 +12,8 @@
 //   key NAME | keydown NAME | keyup NAME       SDL key names: Up, Return, Escape, A, Left Shift
 //   click X Y | mousedown X Y | mousemove X Y | mouseup X Y
 //                                              drawable pixels, origin top left
+//   wheel X Y NOTCHES                          the mouse wheel turned over X Y; positive scrolls
+//                                              toward the top, as a wheel turned away from you
 //   touchdown ID X Y | touchmove ID X Y | touchup ID X Y
 //   pad BUTTON | paddown BUTTON | padup BUTTON SDL controller names: a, b, start, dpup ...
 //   padaxis AXIS VALUE                         leftx ... righttrigger; sticks -1..1 with y up,
@@ -20,8 +22,9 @@
 //                                              steering keys no longer lean a synthesised tilt)
 //   text STRING                                typed text (the rest of the line)
 //   resize W H                                 the window (or headless frame) in pixels
-//   click-widget PATH                          a click at the centre of that shown widget
-//   slide-widget PATH VALUE                    a drag of that slider's knob to VALUE
+//   click-widget PATH                          a click at the centre of that shown widget, scrolled
+//                                              into view first; refused when something covers it
+//   slide-widget PATH VALUE                    a drag of that slider's knob to VALUE, likewise
 //   dump FILE                                  the shown interface as JSON (UiLayer::Dump)
 //   screenshot FILE                            the frame as a PNG
 //   quit                                       ends the run as the application quits
@@ -56,7 +59,7 @@ public:
 
 struct ScriptAction {
     enum class Kind {
-        Key, KeyDown, KeyUp, Click, MouseDown, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp,
+        Key, KeyDown, KeyUp, Click, MouseDown, MouseMove, MouseUp, Wheel, TouchDown, TouchMove, TouchUp,
         Pad, PadDown, PadUp, PadAxis, Tilt, Text, Resize, ClickWidget, SlideWidget, Dump, Screenshot, Quit,
     };
     double at = 0;  // unscaled seconds since start-up
@@ -66,7 +69,7 @@ struct ScriptAction {
     Engine::GamepadButton button = Engine::GamepadButton::A;
     Engine::GamepadAxis axis = Engine::GamepadAxis::LeftX;
     float x = 0, y = 0, z = 0;  // pixels, or g for a tilt
-    float value = 0;            // an axis's or a slider's
+    float value = 0;            // an axis's or a slider's; a wheel's notches
     int id = 0;                 // a finger; a width
     int height = 0;
     std::string text;           // typed text, a widget's path, a file

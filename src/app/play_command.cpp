@@ -10,6 +10,7 @@
 #include "app/frame_pump.h"
 #include "app/input_script.h"
 #include "app/quit_signals.h"
+#include "app/run_probe.h"
 #include "app/title_starter.h"
 #include "content/scenes.h"
 #include "core/game_mode.h"
@@ -20,6 +21,7 @@
 namespace Kestrel::App {
 
 int RunPlayCommand(const CommandLine& cl) {
+    RunProbe probe;
     InputScript script;
     if (!cl.inputScript.empty()) {
         std::string error;
@@ -34,6 +36,7 @@ int RunPlayCommand(const CommandLine& cl) {
     runtime.random().Seed(cl.seed);
     runtime.persistentDataPath = cl.dataDir;
     runtime.version = KESTREL_VERSION;
+    probe.Phase("main");
     const std::unique_ptr<AudioSession> audio = AudioSession::Open(cl.audioOut);
     if (!audio) return 2;
 
@@ -50,7 +53,9 @@ int RunPlayCommand(const CommandLine& cl) {
         std::cerr << "kestrel: " << e.what() << " (try --headless)\n";
         return 1;
     }
+    probe.Phase("window and renderer");
     if (!audio->Start(runtime, !cl.headless)) return 1;
+    probe.Phase("sound");
     runtime.SetInputSource(pump->CreateDeviceSource());
     if (!cl.screenshotPath.empty()) pump->RequestScreenshot({cl.screenshotPath, *cl.screenshotAt});
     pump->SetInputScript(std::move(script));
@@ -59,6 +64,7 @@ int RunPlayCommand(const CommandLine& cl) {
 
     InstallQuitSignals();
     Content::Boot(runtime);
+    probe.Phase("boot");
     int frames = 0, code = 0;
     std::string error;
     if (!pump->RunDue(error)) {
@@ -70,8 +76,11 @@ int RunPlayCommand(const CommandLine& cl) {
         if (!pump->Begin(dt)) break;
         runtime.Frame(dt);
         ++frames;
+        probe.Phase("frame simulated");
         if (starter) starter->Update(runtime);
         pump->End();
+        probe.Phase("frame drawn");
+        if (probe.TitleShown(runtime)) break;
         if (!pump->RunDue(error)) {
             std::cerr << "kestrel: " << error << "\n";
             code = 1;
@@ -80,13 +89,16 @@ int RunPlayCommand(const CommandLine& cl) {
         if (pump->scriptQuit()) break;
         // A headless screenshot or script is the run's purpose: done once both are through.
         const bool purpose = !cl.screenshotPath.empty() || pump->hasScript();
-        const bool through = (cl.screenshotPath.empty() || pump->screenshotTaken()) && !pump->scriptPending();
+        // The script's last input has reached the game too (a click on a back button still saves).
+        const bool through =
+            (cl.screenshotPath.empty() || pump->screenshotTaken()) && !pump->scriptPending() && pump->inputSettled();
         if (cl.headless && !cl.frames && purpose && through) break;
     }
     if (!audio->Finish()) code = 1;
     runtime.NotifyQuit();
     // A save that failed has said why; the run then did not keep what it was asked to.
     if (Program::global() && Program::global()->lastSaveStored() == false) code = 1;
+    probe.Finish();
     return code;
 }
 

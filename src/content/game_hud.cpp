@@ -10,6 +10,7 @@
 //   centre        the count-down figures, the time-extended banner and its lines
 //   bottom left   pause and reset buttons (touch), or the key hints across the bottom (keys, pad)
 //   bottom right  brake and gas buttons (touch)
+//   notices       a save that failed: above the car while driving, under the result after it
 #include "content/game_hud.h"
 
 #include <initializer_list>
@@ -29,6 +30,7 @@
 #include "platform/ui/ui_layer.h"
 #include "platform/ui/widget_animation.h"
 #include "ui/main_game_ui.h"
+#include "ui/profile_notices.h"
 
 namespace Kestrel::Content {
 
@@ -137,10 +139,12 @@ struct Row {
 };
 GameObject& AddModePanel(GameObject& parent, const char* name, std::initializer_list<Row> rows) {
     const float height = kPanelPad * 2 + kRowHeight * static_cast<float>(rows.size());
-    GameObject& panel = AddPanel(parent, name, Anchor::TopLeft, {kMargin, kMargin}, {330, height}, kPanel).gameObject();
+    // Side by side, not overlapping: the longest label ("REMAINING", 130 units) and the longest
+    // value (a 30 km time past ten minutes, "12' 34\" 567", 200 units).
+    GameObject& panel = AddPanel(parent, name, Anchor::TopLeft, {kMargin, kMargin}, {364, height}, kPanel).gameObject();
     float y = kPanelPad;
     for (const Row& r : rows) {
-        AddText(panel, std::string(r.name) + "Label", r.label, kLabelSize, Anchor::TopLeft, {16, y}, {150, kRowHeight}, kLabel,
+        AddText(panel, std::string(r.name) + "Label", r.label, kLabelSize, Anchor::TopLeft, {16, y}, {132, kRowHeight}, kLabel,
                 Engine::HorizontalAlign::Left);
         *r.value = &AddText(panel, r.name, r.initial, kValueSize, Anchor::TopRight, {-16, y}, {200, kRowHeight}, kValue,
                             Engine::HorizontalAlign::Right);
@@ -209,8 +213,9 @@ void BuildDriving(GameObject& canvas, MainGameUI& ui, const HudControls& c) {
     ui.gear = &AddText(meter, "gear", "N", 56, Anchor::Right, {-12, 0}, {76, 76}, kAccent);
 
     // The centre: count-down figures, and the arcade's time extension.
-    // Over the horizon, above the car and below the mode panel's three rows.
-    ui.count = &AddBanner(whileGame, "count", "3", 200, {0, -100}, {640, 240}, kAccent);
+    // Over the horizon, above the car and below the mode panel's three rows (which end 184 units
+    // down): the figures' box is as wide as "GO!" and starts below them.
+    ui.count = &AddBanner(whileGame, "count", "3", 160, {0, -70}, {420, 200}, kAccent);
     ui.timeExtended = &AddBanner(whileGame, "timeExtended", "TIME EXTENDED!", 72, {0, -100}, {900, 100}, kAccent);
     ui.timeExtended2 = &AddBanner(whileGame, "timeExtended2", "", 48, {0, -100}, {900, 80}, kValue);
 
@@ -311,6 +316,23 @@ void BuildFinish(GameObject& canvas, MainGameUI& ui) {
     dialog.gameObject().SetActive(false);  // until the finish shows it (the set-up leaves it alone)
 }
 
+// The profile's notices, in two places the HUD leaves free: over the road above the car while
+// driving (below the count-down and the time banners, above the pedals), and under the result's
+// buttons after the finish. Each shows only while its phase does.
+void BuildNotices(GameObject& canvas, GameObject& driving, GameObject& finish) {
+    auto place = [&canvas](GameObject& parent, const char* name, Anchor anchor, Vec2 position) {
+        Engine::Panel& panel = AddPanel(parent, name, anchor, position, {600, 72}, {0.55f, 0.08f, 0.12f, 0.90f}, 14);
+        Text& text = Ui::AddText(panel.gameObject(), "noticeText", "", 18, Anchor::Stretch, {}, {-24, -8});
+        text.color = kValue;
+        auto& notices = canvas.AddComponent<ProfileNotices>();
+        notices.panel = panel.gameObject();
+        notices.text = &text;
+        notices.showEarlierNotice = false;  // the title has shown those
+    };
+    place(driving, "noticePanel", Anchor::Center, {0, 70});
+    place(finish, "noticePanel", Anchor::Bottom, {0, -16});
+}
+
 }  // namespace
 
 MainGameUI& BuildGameHud(Engine::Scene& scene, const HudControls& controls) {
@@ -321,6 +343,7 @@ MainGameUI& BuildGameHud(Engine::Scene& scene, const HudControls& controls) {
     BuildDriving(canvas, ui, controls);
     BuildPauseMenu(canvas, ui);
     BuildFinish(canvas, ui);
+    BuildNotices(canvas, *ui.whileGame.get(), *ui.finish.get());
 
     ui.countSE = LazyClip("count", &Sound::MakeCountSE);
     ui.goSE = LazyClip("go", &Sound::MakeGoSE);

@@ -15,8 +15,10 @@ constexpr Engine::Vec3 kParking{0, -2000, 0};  // m
 void BuildHighwayScene(Engine::Scene& scene) {
     const auto assets = ExpresswayAssets();
     for (const RoadPiecePlan& plan : HighwayPieceCatalogue()) {
-        Engine::GameObject& piece = BuildRoadPiece(scene, plan, assets);
-        if (plan.name != kInitialPieceName) piece.transform().set_position(kParking);
+        // The initial piece is in use from the start; the others are made whole when first used.
+        const bool initial = plan.name == kInitialPieceName;
+        Engine::GameObject& piece = BuildRoadPiece(scene, plan, assets, initial ? RoadPieceParts::Now : RoadPieceParts::OnFirstUse);
+        if (!initial) piece.transform().set_position(kParking);
     }
 }
 

@@ -13,12 +13,13 @@
 #include "content/title_menus_parts.h"
 #include "core/game_mode.h"
 #include "core/title_manager.h"
+#include "platform/runtime/drop_shadow.h"
 #include "platform/runtime/local_social_platform.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/back_handler.h"
 #include "platform/ui/ui_layer.h"
 #include "presentation/background_music.h"
-#include "ui/title_notices.h"
+#include "ui/profile_notices.h"
 #include "ui/title_showroom.h"
 
 namespace Kestrel::Content {
@@ -68,6 +69,14 @@ constexpr ModeEntry kModes[4][2] = {
     {{GameMode::RunFor5Minutes, "Run For 5 Min", "Farthest in 5 minutes"}, {GameMode::Run30km, "Run 30 km", "Fastest over 30 km"}},
 };
 
+// The texts straight on the scene, not on a panel: a soft shadow keeps them legible where the
+// sky or the road is as light as they are (an overcast sky, the white lines).
+void Shadowed(Engine::Text& text) {
+    Engine::DropShadow& shadow = text.gameObject().AddComponent<Engine::DropShadow>();
+    shadow.effectColor = {0, 0, 0, 0.55f};
+    shadow.effectDistance = {0, -2, 0};
+}
+
 void BuildHeader(TitleMenuBuild& b) {
     Engine::Text& header = Label(b.canvas, "HeaderText", "", 60, Anchor::TopLeft, {kMargin, 24}, {690, 78});
     header.bold = true;
@@ -81,7 +90,8 @@ void BuildHeader(TitleMenuBuild& b) {
     // Under the header in portrait, where the two do not fit side by side.
     Placements(mileage, {Anchor::TopRight, {-kMargin, 34}, {440, 40}}, {Anchor::TopRight, {-kMargin, 116}, {440, 40}});
     Engine::Text& version = Label(b.canvas, "versionLabel", "", 20, Anchor::BottomLeft, {kMargin, -14}, {320, 28});
-    version.color = kDim;
+    version.color = {1, 1, 1, 0.85f};  // quieter than the header, yet over a white line too
+    for (Engine::Text* t : {&header, &mileage, &version}) Shadowed(*t);
     b.ui.HeaderText = &header;
     b.ui.mileageLabel = &mileage;
     b.ui.versionLabel = &version;
@@ -183,7 +193,12 @@ void BuildQuitDialog(TitleMenuBuild& b) {
         Engine::UiLayer& layer = Engine::UiLayer::Of(*rt);
         *left = layer.focus();
         d->SetActive(true);
-        if (layer.focusVisible()) layer.SetFocus(stayButton);
+        // Opened by Esc or pad B, the keys land on "Stay" at once, ring shown: Enter or A answers.
+        const Engine::InputDevice last = rt->input().lastDevice();
+        if (layer.focusVisible() || last == Engine::InputDevice::Keyboard || last == Engine::InputDevice::Gamepad) {
+            layer.SetFocus(stayButton);
+            layer.ShowFocus(true);
+        }
     };
     auto close = [d, rt, left] {
         if (SoundEffects* se = SoundEffects::global()) se->PlayCancelSE();
@@ -201,16 +216,29 @@ void BuildQuitDialog(TitleMenuBuild& b) {
     dialogObject.SetActive(false);
 }
 
-void BuildRecords(TitleMenuBuild& b) {
-    Engine::Panel& page = StandardPage(b.canvas, "recordUI");
+// The records and the readme: one long text in a scroll view, left back to the main menu.
+struct TextPage {
+    Engine::Panel& page;
+    Engine::ScrollView& scroll;
+    Engine::Text& text;
+};
+
+TextPage BuildTextPage(TitleMenuBuild& b, std::string pageName, std::string textName) {
+    Engine::Panel& page = StandardPage(b.canvas, std::move(pageName));
     Engine::ScrollView& scroll = PageScroll(page.gameObject(), "scroll", 112);
-    Engine::Text& text = Label(scroll.content->gameObject(), "recordsText", "", 26, Anchor::Center, {}, {0, 0});
+    Engine::Text& text = Label(scroll.content->gameObject(), std::move(textName), "", 26, Anchor::Center, {}, {0, 0});
     text.autoHeight = true;
     text.lineSpacing = 1.1f;
     Engine::Button& back = BackButton(page.gameObject());
     TitleUI& ui = b.ui;
     back.onClick.AddListener([&ui] { ui.EnterMainMenuNegative(); });
     page.gameObject().GetComponent<Engine::BackHandler>()->onBack = [&ui] { ui.EnterMainMenuNegative(); };
+    return {page, scroll, text};
+}
+
+void BuildRecords(TitleMenuBuild& b) {
+    auto [page, scroll, text] = BuildTextPage(b, "recordUI", "recordsText");
+    TitleUI& ui = b.ui;
     ui.recordUI = page.gameObject();
     ui.recordsText = &text;
     ui.recordHeaderColor = kAccent;
@@ -263,27 +291,21 @@ void BuildOptions(TitleMenuBuild& b) {
 }
 
 void BuildReadme(TitleMenuBuild& b) {
-    Engine::Panel& page = StandardPage(b.canvas, "tutorialUI");
-    Engine::ScrollView& scroll = PageScroll(page.gameObject(), "scroll", 112);
-    Engine::Text& text = Label(scroll.content->gameObject(), "tutorialText", "", 26, Anchor::Center, {}, {0, 0});
-    text.autoHeight = true;
-    text.lineSpacing = 1.1f;
-    Engine::Button& back = BackButton(page.gameObject());
+    auto [page, scroll, text] = BuildTextPage(b, "tutorialUI", "tutorialText");
     TitleUI& ui = b.ui;
-    back.onClick.AddListener([&ui] { ui.EnterMainMenuNegative(); });
-    page.gameObject().GetComponent<Engine::BackHandler>()->onBack = [&ui] { ui.EnterMainMenuNegative(); };
     ui.tutorialUI = page.gameObject();
     ui.tutorialText = &text;
     b.AddPage(page.gameObject(), scroll, false);
 }
 
 void BuildNotices(Engine::GameObject& canvas) {
-    Engine::Panel& panel = Engine::Ui::AddPanel(canvas, "noticePanel", Anchor::BottomRight, {-kMargin, -10}, {484, 64});
-    Placements(panel, {Anchor::BottomRight, {-kMargin, -10}, {484, 64}}, {Anchor::Bottom, {0, -48}, {kPortraitWidth, 64}});
+    // Three lines of its text (a failure names the file, and a path takes room), below the pages.
+    Engine::Panel& panel = Engine::Ui::AddPanel(canvas, "noticePanel", Anchor::BottomRight, {-kMargin, -10}, {484, 72});
+    Placements(panel, {Anchor::BottomRight, {-kMargin, -10}, {484, 72}}, {Anchor::Bottom, {0, -48}, {kPortraitWidth, 72}});
     panel.color = {0.55f, 0.08f, 0.12f, 0.90f};
     panel.cornerRadius = 14;
     Engine::Text& text = Label(panel.gameObject(), "noticeText", "", 18, Anchor::Stretch, {}, {-24, -8});
-    auto& notices = canvas.AddComponent<TitleNotices>();
+    auto& notices = canvas.AddComponent<ProfileNotices>();
     notices.panel = panel.gameObject();
     notices.text = &text;
 }

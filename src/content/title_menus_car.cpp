@@ -110,6 +110,7 @@ void BuildSettingPage(TitleMenuBuild& b) {
     ui.finalDriveRatioSlider = fd.slider;
     ui.steerAngleSlider = steer.slider;
     ui.suspensionSlider = susp.slider;
+    readouts();  // a stored value equal to a slider's start reports no change, yet needs its readout
 
     Engine::Button& restore = MenuButton(page, "restoreButton", "Restore", Anchor::BottomRight, {-kPad, -kPad + 4}, {220, 64});
     restore.onClick.AddListener([&ui] { ui.OnRestoreSeetingButtonClicked(); });
@@ -152,10 +153,12 @@ void BuildPaintShop(TitleMenuBuild& b) {
         Engine::Slider& s = Engine::Ui::AddSlider(page, kChannels[i].name, Anchor::StretchTop, {23, y + 6}, {-254, 44});
         s.fillColor = kChannels[i].tint;
         Engine::Text* readout = &value;
-        s.onValueChanged.AddListener([&ui, readout](float v) {
+        auto show = [readout](float v) { readout->set_text(std::to_string(static_cast<int>(std::lround(v * 255)))); };
+        s.onValueChanged.AddListener([&ui, show](float v) {
             ui.OnBodyColorSliderValueChanged();
-            readout->set_text(std::to_string(static_cast<int>(std::lround(v * 255))));
+            show(v);
         });
+        show(s.value());  // a channel of 0 sets the slider to where it starts: no change report
         ui.*(kChannels[i].field) = &s;
         if (!first) first = &s;
     }

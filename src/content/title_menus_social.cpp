@@ -228,13 +228,11 @@ void BuildControlsPage(TitleMenuBuild& b) {
         Engine::Text& name = InColumn(Label(row, "label", a.label, 24, Anchor::TopLeft, {}, {}), 0, kLabelEnd, 4, 30);
         name.bold = true;
         name.wrap = false;
-        // Sticks and triggers are not rebound here; the row says they work it too.
-        Engine::ActionBinding axesOnly;
-        if (const Engine::ActionBinding* d = controls.defaults.FindAction(a.action)) axesOnly.axes = d->axes;
-        Engine::Text& axes = InColumn(Label(row, "axes", axesOnly.axes.empty() ? "" : "and " + PadText(axesOnly), 18, Anchor::TopLeft, {}, {}),
-                                      0, kLabelEnd, 34, 22);
+        // Sticks, triggers and a second pad button are not rebound here; the row says they work it too.
+        Engine::Text& axes = InColumn(Label(row, "axes", "", 18, Anchor::TopLeft, {}, {}), 0, kLabelEnd, 34, 22);
         axes.color = kDim;
         axes.wrap = false;
+        controls.alsoLines.push_back({std::string(a.action), &axes});
         const struct {
             const char* name;
             ControlsPage::SlotKind kind;

@@ -55,6 +55,7 @@ bool Program::Save() {
     }
     lastSaveStored_ = result.saved;
     saveFailure_ = result.saved ? std::string() : result.error;
+    if (!result.saved) ++failedSaves_;
 
     // One line each on stderr, and a repeat of the same trouble only when something changed.
     if (!result.setAside.empty()) {

@@ -7,6 +7,7 @@
 // game goes on either way, and the next save tries again.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,8 @@ public:
     // Why the last Save() did not store the profile (one line naming the file and the reason);
     // empty when it did or before the first save.
     const std::string& saveFailure() const { return saveFailure_; }
+    // How many saves of this run have failed: a failure that repeats the last one is news too.
+    std::size_t failedSaves() const { return failedSaves_; }
     // Messages for the player from this run's saves, oldest first: unreadable profile files moved
     // aside, a backup that could not be made. Each is added once.
     const std::vector<std::string>& notices() const { return notices_; }
@@ -66,6 +69,7 @@ private:
     std::optional<ProfileSource> loadedFrom_;
     std::optional<bool> lastSaveStored_;
     std::string saveFailure_;
+    std::size_t failedSaves_ = 0;
     std::string saidFailure_, saidBackupWarning_;  // the last lines printed, so repeats stay quiet
     std::vector<std::string> notices_;
 };

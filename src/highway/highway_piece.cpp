@@ -1,14 +1,26 @@
 #include "highway/highway_piece.h"
 
+#include <utility>
+
 #include "traffic/traffic_path.h"
 
 namespace Kestrel {
 
 void HighwayPiece::OnCreate() {
     rigidbody = GetComponent<Engine::Rigidbody>();
+    FindTrafficPaths();
+}
+
+void HighwayPiece::FindTrafficPaths() {
     _trafficPaths.clear();
     for (Corvid::Traffic::TrafficPath* path : gameObject().GetComponentsInChildren<Corvid::Traffic::TrafficPath>(true))
         _trafficPaths.emplace_back(path);
+}
+
+void HighwayPiece::CompleteParts() {
+    if (!partsToBuild) return;
+    std::exchange(partsToBuild, nullptr)();
+    FindTrafficPaths();
 }
 
 void HighwayPiece::ConnectTo(const Engine::Transform& prevFinish) {
@@ -22,7 +34,10 @@ void HighwayPiece::ConnectTo(const Engine::Transform& prevFinish) {
     start.set_rotation(rotation);
 }
 
-void HighwayPiece::OnSetUsed() { gameObject().SetActive(true); }
+void HighwayPiece::OnSetUsed() {
+    CompleteParts();
+    gameObject().SetActive(true);
+}
 
 void HighwayPiece::OnSetUnused() { gameObject().SetActive(false); }
 

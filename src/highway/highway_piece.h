@@ -3,6 +3,7 @@
 // moved only through its own (kinematic) rigid body.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "highway/highway_types.h"
@@ -35,8 +36,19 @@ public:
     void OnSetUsed();
     void OnSetUnused();
 
+    // A piece may be built in two steps: its connectors and body at once, the rest (what the road
+    // is made of, its lanes and checkpoints) the first time it goes into use, since most pieces of
+    // the pool wait unused for most of a drive and some for all of it. Whoever built the piece
+    // sets `partsToBuild`; CompleteParts runs it once (OnSetUsed does, before switching the piece
+    // on) and takes up the lane paths it made.
+    std::function<void()> partsToBuild;
+    void CompleteParts();
+
 protected:
     void OnCreate() override;
+
+private:
+    void FindTrafficPaths();
 };
 
 }  // namespace Kestrel

@@ -51,7 +51,8 @@ void Skidmark::AddPolygon(const Engine::WheelHit& from, const Engine::WheelHit& 
     quad.RecalculateNormals();
     normals_.insert(normals_.end(), quad.normals.begin(), quad.normals.end());
 
-    if (static_cast<std::int64_t>(verts.size() / 4) > maxMark) {
+    const bool dropped = static_cast<std::int64_t>(verts.size() / 4) > maxMark;
+    if (dropped) {
         verts.erase(verts.begin(), verts.begin() + 4);
         uvs.erase(uvs.begin(), uvs.begin() + 4);
         normals_.erase(normals_.begin(), normals_.begin() + 4);
@@ -60,11 +61,30 @@ void Skidmark::AddPolygon(const Engine::WheelHit& from, const Engine::WheelHit& 
     }
 
     if (!mesh) return;  // before the first frame there is no mesh to show the lists yet
-    mesh->positions = verts;
-    mesh->uvs = uvs;
-    mesh->normals = normals_;
-    mesh->indices.assign(tris.begin(), tris.end());
+    // The mesh held the lists as they were: the same change brings it up to date without copying
+    // every mark each frame. Every quad has the same texture coordinates and triangles relative to
+    // its first vertex, so dropping the oldest and adding one leaves those two lists as they are.
+    const std::size_t had = verts.size() - (dropped ? 0 : 4);
+    const bool inStep = mesh->version() == meshVersion_ && mesh->positions.size() == had &&
+                        mesh->normals.size() == had && mesh->uvs.size() == had && mesh->indices.size() == had / 4 * 6;
+    if (inStep) {
+        if (dropped) {
+            mesh->positions.erase(mesh->positions.begin(), mesh->positions.begin() + 4);
+            mesh->normals.erase(mesh->normals.begin(), mesh->normals.begin() + 4);
+        } else {
+            mesh->uvs.insert(mesh->uvs.end(), uvs.end() - 4, uvs.end());
+            mesh->indices.insert(mesh->indices.end(), tris.end() - 6, tris.end());
+        }
+        mesh->positions.insert(mesh->positions.end(), verts.end() - 4, verts.end());
+        mesh->normals.insert(mesh->normals.end(), normals_.end() - 4, normals_.end());
+    } else {
+        mesh->positions = verts;
+        mesh->uvs = uvs;
+        mesh->normals = normals_;
+        mesh->indices.assign(tris.begin(), tris.end());
+    }
     mesh->MarkChanged();  // bounds follow; the renderer has no tangents
+    meshVersion_ = mesh->version();
 }
 
 }  // namespace Kestrel

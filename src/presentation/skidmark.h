@@ -44,6 +44,7 @@ protected:
 
 private:
     std::vector<Engine::Vec3> normals_;  // four per quad, kept with `verts`
+    std::uint64_t meshVersion_ = 0;      // the mesh's version when it last matched the lists
 };
 
 }  // namespace Kestrel

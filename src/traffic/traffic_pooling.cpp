@@ -146,8 +146,10 @@ void TrafficPooling::OnPhysicsStep() {
     retireFirst([&](Engine::GameObject& car) { return Engine::Distance(car.transform().position(), home) > maxDistance; });
     retireFirst([&](Engine::GameObject& car) { return std::fabs(car.transform().position().y - home.y) > farYDistance; });
     retireFirst([&](Engine::GameObject& car) {
+        // Distance first: it spares looking up the car's TrafficMove for most cars.
+        if (!(Engine::Distance(car.transform().position(), home) > maxDeadDistance)) return false;
         const TrafficMove* move = car.GetComponent<TrafficMove>();
-        return move && move->isDead() && Engine::Distance(car.transform().position(), home) > maxDeadDistance;
+        return move && move->isDead();
     });
 }
 

@@ -48,6 +48,19 @@ void ControlsPage::Refresh() {
     for (const Slot& slot : slots)
         if (Engine::Button* b = slot.button.get())
             if (Engine::Text* label = Engine::Ui::LabelOf(*b)) label->set_text(SlotText(slot));
+    for (const AlsoLine& line : alsoLines) {
+        const Engine::ActionBinding* a = input.bindings().FindAction(line.action);
+        Engine::ActionBinding rest;
+        if (a) {
+            rest.axes = a->axes;
+            std::size_t padSlots = 0;
+            for (const Slot& slot : slots) padSlots += slot.action == line.action && slot.kind == SlotKind::Pad;
+            if (a->buttons.size() > padSlots)
+                rest.buttons.assign(a->buttons.begin() + static_cast<std::ptrdiff_t>(padSlots), a->buttons.end());
+        }
+        const std::string text = PadText(rest);
+        SetText(line.text, text.empty() ? "" : "and " + text);
+    }
     if (Engine::Slider* s = sensitivitySlider.get()) s->SetValueWithoutNotify(input.steeringSensitivity());
     SetText(sensitivityValue, Engine::Format("{0:f2}x", input.steeringSensitivity()));
     if (Engine::Button* b = centreTiltButton.get()) b->interactable = input.capabilities().accelerometer;

@@ -39,10 +39,18 @@ public:
         std::size_t index = 0;               // which key (or button) of the action
     };
 
+    // Under an action's name: what else works it that has no slot here (its sticks and
+    // triggers, and pad buttons past the first), as the bindings stand.
+    struct AlsoLine {
+        std::string action;
+        Engine::Ref<Engine::Text> text;
+    };
+
     Engine::Ref<TitleUI> title;
     std::string headerText = "Controls";
     Engine::Ref<Engine::GameObject> controlsUI;
     std::vector<Slot> slots;
+    std::vector<AlsoLine> alsoLines;
     Engine::Ref<Engine::Slider> sensitivitySlider;  // Input's kMin..kMaxSteeringSensitivity
     Engine::Ref<Engine::Text> sensitivityValue;
     Engine::Ref<Engine::Button> centreTiltButton;   // usable only with an accelerometer

@@ -173,5 +173,25 @@ TEST(Executable, HeadlessRunReachesTheTitleAndQuitsCleanly) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "data")) << "nothing is saved on the title screen";
 }
 
+// What scripts/bench.sh reads: the launch ends at the first frame whose menu takes input, with the
+// time since the clock it was handed and the peak memory; a memory probe reports at the end.
+TEST(Executable, TheProbeReportsTheLaunchAndThePeakMemory) {
+    Testing::TempDir dir;
+    const std::string game = std::string(KESTREL_BINARY_DIR) + "/src/kestrel --headless --data-dir " + dir.str() + "/data";
+    ProcessResult launch = Testing::RunProcess("KESTREL_PROBE=launch KESTREL_EXEC_TIME=$(date +%s.%N) " + game + " --frames 600");
+    EXPECT_EQ(launch.code, 0) << launch.err;
+    double ms = 0;
+    long kib = 0;
+    ASSERT_EQ(std::sscanf(launch.err.c_str(), "probe: launch-ms %lf vmhwm-kib %ld", &ms, &kib), 2) << launch.err;
+    EXPECT_GT(ms, 0);
+    EXPECT_LT(ms, 60000) << "counted from the clock handed over, not from the epoch";
+    EXPECT_GT(kib, 1000);
+
+    ProcessResult memory = Testing::RunProcess("KESTREL_PROBE=memory " + game + " --frames 30");
+    EXPECT_EQ(memory.code, 0) << memory.err;
+    ASSERT_EQ(std::sscanf(memory.err.c_str(), "probe: vmhwm-kib %ld", &kib), 1) << memory.err;
+    EXPECT_GT(kib, 1000);
+}
+
 }  // namespace
 }  // namespace Kestrel::App

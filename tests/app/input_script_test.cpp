@@ -32,6 +32,8 @@ TEST(InputScript, AMalformedLineIsNamedByItsNumberAndWhatIsWrong) {
         {"1 key Nope", "line 1: key unknown key 'Nope'"},
         {"1 keydown", "line 1: keydown needs a key name"},
         {"1 click 10", "line 1: click needs X Y"},
+        {"1 wheel 10 10", "line 1: wheel needs X Y NOTCHES"},
+        {"1 wheel 10 10 up", "line 1: wheel a turn of the wheel is a number of notches"},
         {"1 mousemove 10 -3", "line 1: mousemove a pixel coordinate is a number from 0 up"},
         {"1 touchdown -1 10 10", "line 1: touchdown a finger's ID is a whole number"},
         {"1 pad jump", "line 1: pad unknown controller button 'jump'"},

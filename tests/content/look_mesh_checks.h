@@ -51,6 +51,7 @@ inline std::vector<Engine::MeshFilter*> DrawnParts(Engine::GameObject& root) {
     for (Engine::MeshFilter* f : parts) {
         const std::string what = root.name + "/" + f->gameObject().name;
         EXPECT_TRUE(f->mesh) << what;
+        if (f->mesh) f->mesh->EnsureData();  // made on demand, as the renderer asks for it
         auto* r = f->gameObject().GetComponent<Engine::MeshRenderer>();
         EXPECT_TRUE(r && r->material) << what;
         EXPECT_FALSE(f->gameObject().GetComponent<Engine::Collider>()) << what << " must not collide";

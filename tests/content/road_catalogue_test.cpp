@@ -11,6 +11,8 @@
 #include "content/highway_scenes.h"
 #include "content/layers.h"
 #include "content/road/piece_catalogue.h"
+#include "content/road/road_assets.h"
+#include "content/road/road_piece_builder.h"
 #include "content/traffic_cars.h"
 #include "traffic/traffic_move.h"
 #include "traffic/traffic_path_tracker.h"
@@ -18,6 +20,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh.h"
 #include "routing/checkpoint.h"
 #include "traffic/traffic_path.h"
 
@@ -66,6 +69,7 @@ protected:
         rt_->RegisterScene(kHighwayScene, BuildHighwayScene);
         rt_->LoadSceneNow(kHighwayScene);
         pieces_ = rt_->FindObjectsOfType<HighwayPiece>();
+        for (HighwayPiece* piece : pieces_) piece->CompleteParts();  // what first use makes of each
     }
     static void TearDownTestSuite() {
         delete rt_;
@@ -180,6 +184,40 @@ TEST_F(HighwayScene, EachPieceCarriesItsBodyRoadPartsLanesAndCheckpoints) {
     ASSERT_TRUE(start);
     EXPECT_LT(start->transform().position().Length(), 1e-4f);
     EXPECT_EQ(start->startContactType(), HighwayContactType::片側2車線);
+}
+
+// A piece waiting in the pool carries only its connectors; its first use, wherever the chain has
+// put it, makes the parts a piece built whole has, in the same places in its frame.
+TEST(RoadPieceParts, FirstUseMakesWhatABuiltPieceHasInItsOwnFrame) {
+    Engine::Runtime rt;
+    SetUpLayers(rt);
+    rt.RegisterScene("Road", [](Engine::Scene&) {});
+    Engine::Scene& scene = rt.LoadSceneNow("Road");
+    const RoadPiecePlan plan = HighwayPieceCatalogue()[5];  // a bend
+    ASSERT_NE(plan.bend, HighwayDirectionType::straight);
+    Engine::GameObject& whole = BuildRoadPiece(scene, plan, ExpresswayAssets());
+    Engine::GameObject& later = BuildRoadPiece(scene, plan, ExpresswayAssets(), RoadPieceParts::OnFirstUse);
+    later.SetActive(false);
+    HighwayPiece& piece = *later.GetComponent<HighwayPiece>();
+    EXPECT_TRUE(later.GetComponentsInChildren<Engine::Collider>(true).empty());
+    EXPECT_TRUE(piece.trafficPaths().empty());
+    ASSERT_TRUE(piece.finish);
+
+    later.transform().SetPositionAndRotation({300, 0, -40}, Engine::Euler(0, 70, 0));
+    piece.OnSetUsed();
+    EXPECT_TRUE(later.activeSelf());
+    EXPECT_EQ(later.transform().position(), (Vec3{300, 0, -40})) << "left where the chain put it";
+    const auto local = [](Engine::GameObject& root, const Engine::Transform& t) {
+        return root.transform().InverseTransformPoint(t.position());
+    };
+    const auto a = whole.GetComponentsInChildren<Engine::Collider>(true), b = later.GetComponentsInChildren<Engine::Collider>(true);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_LT(Engine::Distance(local(whole, a[i]->transform()), local(later, b[i]->transform())), 1e-3f) << i;
+    const auto& paths = piece.trafficPaths();
+    ASSERT_EQ(paths.size(), whole.GetComponent<HighwayPiece>()->trafficPaths().size());
+    EXPECT_LT(Engine::Distance(local(later, piece.finish->transform()), plan.At(plan.Length()).position), 1e-3f);
+    EXPECT_EQ(later.GetComponentsInChildren<Engine::MeshFilter>(true).size(), whole.GetComponentsInChildren<Engine::MeshFilter>(true).size());
 }
 
 // The cars that drive on these roads: every template a whole traffic car on "Traffic", heavier

@@ -4,6 +4,7 @@
 // the same the testing surface gives a script.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,18 @@ TEST_P(TitleLayout, EveryPageFitsTheScreenWithoutOverlaps) {
     ASSERT_TRUE(Shown("quitDialog"));
     Frames(20);
     Check("the quit dialog");
+    Back();
+
+    // A save that fails: its notice, naming the file, below the pages.
+    std::filesystem::remove(Program::global()->saveFilePath());
+    std::filesystem::create_directories(Program::global()->saveFilePath());  // a directory in the file's place
+    ASSERT_TRUE(Click("mainMenuUI/optionsButton"));
+    ASSERT_TRUE(Click("optionsUI/MphToggle"));
+    Frames(30);
+    ASSERT_TRUE(Shown("noticePanel"));
+    Check("options with a notice");
+    BackToMain();
+    Check("main menu with a notice");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TitleLayout,

@@ -118,8 +118,21 @@ TEST(Skidmark, PastMaxMarkTheOldestQuadGoesAndIndicesShiftDown) {
     for (int k = 3; k < 10; ++k) marks.AddPolygon(at(static_cast<float>(k)), at(static_cast<float>(k + 1)));
     EXPECT_EQ(marks.tris, twoQuads);
     EXPECT_FLOAT_EQ(marks.verts[0].z, 8.0f);
-    EXPECT_EQ(marks.mesh->positions.size(), 8u);
-    EXPECT_EQ(marks.mesh->indices, (std::vector<std::uint32_t>(twoQuads.begin(), twoQuads.end())));
+    // The mesh follows the trimmed lists step by step: the same vertices, normals and uvs.
+    const Engine::Mesh& mesh = *marks.mesh;
+    ASSERT_EQ(mesh.positions.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(mesh.positions[i].z, marks.verts[i].z) << "vertex " << i;
+    EXPECT_EQ(Xs(mesh.uvs), Xs(marks.uvs));
+    ASSERT_EQ(mesh.normals.size(), 8u);
+    for (Vec3 n : mesh.normals) EXPECT_TRUE(VecNear(n, Vec3::Up()));
+    EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>(twoQuads.begin(), twoQuads.end())));
+    // A mesh changed from outside is taken back to the lists whole.
+    marks.mesh->positions.clear();
+    marks.mesh->MarkChanged();
+    marks.AddPolygon(at(10), at(11));
+    ASSERT_EQ(mesh.positions.size(), 8u);
+    EXPECT_FLOAT_EQ(mesh.positions[0].z, 9.0f);
+    EXPECT_FLOAT_EQ(mesh.positions[7].z, 11.0f);
 }
 
 // Runs before the Skidmark each frame (created first): sets its threshold from this frame's slip of

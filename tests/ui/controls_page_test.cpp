@@ -80,6 +80,19 @@ TEST_F(ControlsScreen, APadSlotTakesAnyButtonBIncluded) {
     EXPECT_EQ(Action(Actions::kReset).buttons, (std::vector<GamepadButton>{GamepadButton::Y}));
 }
 
+TEST_F(ControlsScreen, UnderEachActionTheButtonsAndAxesWithoutASlotAreNamedAsTheyStand) {
+    const std::string also = "controlsUI/scroll/content/ShiftUp/axes";
+    EXPECT_EQ(TextOf(also), "and RB");
+    EXPECT_EQ(TextOf("controlsUI/scroll/content/Gas/axes"), "and Right trigger");
+    EXPECT_EQ(TextOf("controlsUI/scroll/content/Pause/axes"), "");
+    // RB taken for the camera: the shift gets the camera's old button in its place.
+    ASSERT_TRUE(Click(Slot("Camera", "pad0")));
+    keys->Press(GamepadButton::RightShoulder);
+    Frames(2);
+    EXPECT_EQ(Action(Actions::kShiftUp).buttons, (std::vector<GamepadButton>{GamepadButton::Y, GamepadButton::Back}));
+    EXPECT_EQ(TextOf(also), "and Back");
+}
+
 TEST_F(ControlsScreen, AWaitingSlotGivesUpAfterItsTimeout) {
     ASSERT_TRUE(Click(Slot("Camera", "key0")));
     Frames(60 * 9);

@@ -226,11 +226,19 @@ TEST_F(TitleMenus, AFailedSaveShowsAsANoticeForAWhileAndTheMenusGoOn) {
     ASSERT_TRUE(Click("optionsUI/MphToggle"));
     ASSERT_TRUE(Shown("noticePanel"));
     EXPECT_TRUE(TextOf("noticePanel/noticeText").starts_with("Not saved: ")) << TextOf("noticePanel/noticeText");
+    // The file by its last two parts: the notice has room for a reason, not a long directory.
+    const std::string parent = std::filesystem::path(Program::global()->saveFilePath()).parent_path().filename().string();
+    EXPECT_NE(TextOf("noticePanel/noticeText").find("'\u2026/" + parent + "/profile.kestrelsav'"), std::string::npos)
+        << TextOf("noticePanel/noticeText");
     EXPECT_TRUE(profile().options.useMph) << "the option still took effect";
     ASSERT_TRUE(Click("optionsUI/backButton"));
     EXPECT_TRUE(Shown("mainMenuUI"));
     Frames(60 * 11);
     EXPECT_FALSE(Shown("noticePanel"));
+    // The next save tries again and fails as the last one did: said again.
+    ASSERT_TRUE(Click("mainMenuUI/optionsButton"));
+    ASSERT_TRUE(Click("optionsUI/MphToggle"));
+    EXPECT_TRUE(Shown("noticePanel"));
 }
 
 TEST_F(TitleMenus, BackOnTheMainMenuAsksBeforeQuitting) {

@@ -177,4 +177,13 @@ std::shared_ptr<Engine::Mesh> MeshBuilder::Build() const {
     return mesh;
 }
 
+void MeshBuilder::MoveInto(Engine::Mesh& mesh) {
+    mesh.positions = std::move(positions_);
+    mesh.normals = std::move(normals_);
+    if (coloured_) mesh.colors = std::move(colors_);
+    if (lines_) mesh.uvs = std::move(uvs_);
+    mesh.indices = std::move(indices_);
+    *this = MeshBuilder();
+}
+
 }  // namespace Kestrel::Content

@@ -42,6 +42,8 @@ public:
     bool empty() const { return indices_.empty(); }
     // The mesh; without colours when every face was white.
     std::shared_ptr<Engine::Mesh> Build() const;
+    // The same into `mesh`, the builder's storage moved rather than copied; the builder is left empty.
+    void MoveInto(Engine::Mesh& mesh);
 
 private:
     std::uint32_t Vertex(Engine::Vec3 p, Engine::Vec3 n, Engine::Vec2 uv = {});

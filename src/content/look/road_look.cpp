@@ -28,13 +28,16 @@ constexpr float kColumnSize = 2.0f;     // m square, a single column under one d
 constexpr float kPortalColumnSize = 1.6f;  // m square, the two legs straddling a deck below
 constexpr float kPortalClearance = 1.5f;   // m between a straddled deck's edge and a leg
 
+constexpr int kParts = 5;  // asphalt, markings, joints, rails, structure
+
 class RoadLook {
 public:
     RoadLook(const RoadPiecePlan& plan, const RoadAssets& assets)
         : plan_(plan), assets_(assets), blend_(plan.startType, plan.finishType), length_(plan.Length()),
           rail_(assets.outerWall.width()), slab_(assets.girder.height), joint_(assets.joint.length) {}
 
-    void Build(Engine::Scene& scene, Engine::GameObject& root) {
+    // The five parts' faces, by material.
+    void Geometry() {
         const int steps = std::max(1, static_cast<int>(std::ceil(length_ / kLookStep - 1e-3f)));
         for (int c = 0; c < blend_.carriagewayCount(); ++c) {
             for (int i = 0; i < steps; ++i) Section(c, length_ * i / steps, length_ * (i + 1) / steps);
@@ -43,28 +46,14 @@ public:
         }
         const int piers = std::max(1, static_cast<int>(std::lround(length_ / kPierSpacing)));
         for (int k = 0; k < piers; ++k) Piers(length_ * (k + 0.5f) / piers);
+    }
 
-        Add(scene, root, "Look Asphalt", asphalt_, SharedMaterial(assets_.surface.material), Shadows::Open);
-        // Markings are lines a few centimetres wide: far away they are thinner than a pixel.
-        std::shared_ptr<Engine::Material> lines = SharedMaterial(assets_.laneLine.material);
-        lines->thinLines = true;
-        Add(scene, root, "Look Markings", marking_, std::move(lines), Shadows::None);
-        Add(scene, root, "Look Joints", joint_mesh_, SharedMaterial(assets_.joint.material), Shadows::None);
-        // Rails and structure are solids, open at most underneath: their faces toward a sun
-        // above the horizon cover all the shadow they cast.
-        Add(scene, root, "Look Rails", rail_mesh_, RailConcreteMaterial(), Shadows::Closed);
-        Add(scene, root, "Look Structure", structure_, StructureMaterial(), Shadows::Closed);
+    MeshBuilder& part(int k) {
+        MeshBuilder* parts[kParts] = {&asphalt_, &marking_, &joint_mesh_, &rail_mesh_, &structure_};
+        return *parts[k];
     }
 
 private:
-    enum class Shadows { None, Open, Closed };
-    static void Add(Engine::Scene& scene, Engine::GameObject& root, const char* name, const MeshBuilder& b,
-                    std::shared_ptr<Engine::Material> material, Shadows shadows) {
-        if (b.empty()) return;
-        Engine::GameObject& o = AddMeshObject(scene, root, name, b.Build(), std::move(material), shadows != Shadows::None);
-        o.GetComponent<Engine::MeshRenderer>()->closedCaster = shadows == Shadows::Closed;
-    }
-
     float T(float s) const { return length_ > 0 ? s / length_ : 0; }
     CarriagewayAt At(int c, float s) const { return blend_.At(c, T(s)); }
     Vec3 P(float s, Vec2 q, float deckY) const { return plan_.Point(s, q.x, deckY + q.y); }
@@ -206,10 +195,50 @@ private:
     MeshBuilder asphalt_, marking_, joint_mesh_, rail_mesh_, structure_;
 };
 
+// Makes the look of one piece whenever one of its meshes is asked for its data: all five parts at
+// once (they come from one pass over the plan), into those of the five still alive and empty.
+struct LookSource {
+    RoadPiecePlan plan;
+    std::shared_ptr<const RoadAssets> assets;
+    std::weak_ptr<Engine::Mesh> meshes[kParts];
+
+    void Make() {
+        RoadLook look(plan, *assets);
+        look.Geometry();
+        for (int k = 0; k < kParts; ++k)
+            if (auto mesh = meshes[k].lock(); mesh && mesh->positions.empty()) look.part(k).MoveInto(*mesh);
+    }
+};
+
 }  // namespace
 
-void BuildRoadLook(Engine::Scene& scene, Engine::GameObject& root, const RoadPiecePlan& plan, const RoadAssets& assets) {
-    RoadLook(plan, assets).Build(scene, root);
+void BuildRoadLook(Engine::Scene& scene, Engine::GameObject& root, const RoadPiecePlan& plan,
+                   std::shared_ptr<const RoadAssets> assets) {
+    const RoadAssets& a = *assets;
+    auto source = std::make_shared<LookSource>(LookSource{plan, std::move(assets), {}});
+    // Markings are lines a few centimetres wide: far away they are thinner than a pixel.
+    std::shared_ptr<Engine::Material> lines = SharedMaterial(a.laneLine.material);
+    lines->thinLines = true;
+    // Rails and structure are solids, open at most underneath: their faces toward a sun above the
+    // horizon cover all the shadow they cast.
+    enum class Shadows { None, Open, Closed };
+    const struct {
+        const char* name;
+        std::shared_ptr<Engine::Material> material;
+        Shadows shadows;
+    } parts[kParts] = {{"Look Asphalt", SharedMaterial(a.surface.material), Shadows::Open},
+                       {"Look Markings", std::move(lines), Shadows::None},
+                       {"Look Joints", SharedMaterial(a.joint.material), Shadows::None},
+                       {"Look Rails", RailConcreteMaterial(), Shadows::Closed},
+                       {"Look Structure", StructureMaterial(), Shadows::Closed}};
+    for (int k = 0; k < kParts; ++k) {
+        auto mesh = std::make_shared<Engine::Mesh>();
+        mesh->source = [source](Engine::Mesh&) { source->Make(); };
+        source->meshes[k] = mesh;
+        Engine::GameObject& o = AddMeshObject(scene, root, parts[k].name, std::move(mesh), parts[k].material,
+                                              parts[k].shadows != Shadows::None);
+        o.GetComponent<Engine::MeshRenderer>()->closedCaster = parts[k].shadows == Shadows::Closed;
+    }
 }
 
 }  // namespace Kestrel::Content

@@ -1,8 +1,11 @@
 // The drawn road of one piece, from the same plan and records its colliders come from: asphalt
 // decks, dashed lane lines and solid edge lines, expansion joints, parapets, box girders under the
 // decks and piers down to the ground. Parts are merged by material into a few meshes, children of
-// the piece's root (so they move with it) named "Look <material>".
+// the piece's root (so they move with it) named "Look <material>". Their faces are made when first
+// needed (drawn, or asked for their data), from the plan: a piece never drawn keeps none.
 #pragma once
+
+#include <memory>
 
 #include "content/road/road_assets.h"
 #include "content/road/road_piece_plan.h"
@@ -21,6 +24,7 @@ inline constexpr float kGirderDepth = 2.0f;      // m of box girder below the de
 inline constexpr float kRailLookHeight = 1.2f;   // m: the rail collider's height over the deck
 inline constexpr float kMarkingLift = 0.02f;     // m above the asphalt: clear of depth fighting
 
-void BuildRoadLook(Engine::Scene& scene, Engine::GameObject& root, const RoadPiecePlan& plan, const RoadAssets& assets);
+void BuildRoadLook(Engine::Scene& scene, Engine::GameObject& root, const RoadPiecePlan& plan,
+                   std::shared_ptr<const RoadAssets> assets);
 
 }  // namespace Kestrel::Content

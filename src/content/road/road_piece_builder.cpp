@@ -34,21 +34,20 @@ constexpr float kLaneTriggerHeight = 3.0f;  // m
 class Builder {
 public:
     Builder(Engine::Scene& scene, const RoadPiecePlan& plan, std::shared_ptr<const RoadAssets> assets)
+        : Builder(scene, plan, std::move(assets), scene.CreateObject(plan.name)) {}
+    Builder(Engine::Scene& scene, const RoadPiecePlan& plan, std::shared_ptr<const RoadAssets> assets, GameObject& root)
         : scene_(scene), plan_(plan), assets_(std::move(assets)), blend_(plan.startType, plan.finishType),
-          length_(plan.Length()), root_(scene.CreateObject(plan.name)) {}
+          length_(plan.Length()), root_(root) {}
 
-    GameObject& Build() {
+    GameObject& Build(RoadPieceParts when) {
         root_.layer = kRoadLayer;
-        const bool varying = plan_.bend != HighwayDirectionType::straight || plan_.startType != plan_.finishType;
-        const float segment = varying ? assets_->outerWall.length() : kPlainSegment;
-        segments_ = std::max(1, static_cast<int>(std::ceil(length_ / segment - 1e-3f)));
-        for (int c = 0; c < blend_.carriagewayCount(); ++c) {
-            BuildDeck(c);
-            BuildLanes(c);
-        }
-        BuildCheckpoints();
-        // Drawn parts only: no colliders, so the physics of the piece stays as above.
-        BuildRoadLook(scene_, root_, plan_, *assets_);
+        // First: components start in the order they were added, and a collider that finds its body
+        // already there joins it; one started before the body would be put in the world on its own
+        // and then moved over, which for thousands of boxes is most of the highway scene's start.
+        Engine::Rigidbody& body = root_.AddComponent<Engine::Rigidbody>();
+        body.set_isKinematic(true);
+        body.set_useGravity(false);
+        if (when == RoadPieceParts::Now) Parts();
 
         GameObject& finish = Child("Finish", root_.layer);
         const RoadPiecePlan::Frame end = plan_.At(length_);
@@ -62,14 +61,38 @@ public:
         piece._directionType = plan_.bend;
         piece.startType = plan_.startType;
         piece.finishType = plan_.finishType;
-        // Last: the body then takes up all its colliders at once instead of once per collider.
-        Engine::Rigidbody& body = root_.AddComponent<Engine::Rigidbody>();
-        body.set_isKinematic(true);
-        body.set_useGravity(false);
+        if (when == RoadPieceParts::OnFirstUse)
+            piece.partsToBuild = [scene = &scene_, plan = plan_, assets = assets_, root = &root_] {
+                Builder(*scene, plan, assets, *root).PartsWhereverThePieceIs();
+            };
         return root_;
     }
 
+    // The parts are laid out in the piece's frame: the piece stands at the origin while they are
+    // made (it is switched off, so nothing meets it there), then goes back where it was.
+    void PartsWhereverThePieceIs() {
+        Engine::Transform& t = root_.transform();
+        const Vec3 position = t.position();
+        const Engine::Quat rotation = t.rotation();
+        t.SetPositionAndRotation(Vec3::Zero(), Engine::Quat::Identity());
+        root_.runtime().Build([this] { Parts(); });
+        t.SetPositionAndRotation(position, rotation);
+    }
+
 private:
+    void Parts() {
+        const bool varying = plan_.bend != HighwayDirectionType::straight || plan_.startType != plan_.finishType;
+        const float segment = varying ? assets_->outerWall.length() : kPlainSegment;
+        segments_ = std::max(1, static_cast<int>(std::ceil(length_ / segment - 1e-3f)));
+        for (int c = 0; c < blend_.carriagewayCount(); ++c) {
+            BuildDeck(c);
+            BuildLanes(c);
+        }
+        BuildCheckpoints();
+        // Drawn parts only: no colliders, so the physics of the piece stays as above.
+        BuildRoadLook(scene_, root_, plan_, assets_);
+    }
+
     GameObject& Child(std::string name, int layer, GameObject* parent = nullptr) {
         GameObject& o = scene_.CreateObject(std::move(name));
         o.layer = layer;
@@ -194,8 +217,9 @@ private:
 
 }  // namespace
 
-GameObject& BuildRoadPiece(Engine::Scene& scene, const RoadPiecePlan& plan, std::shared_ptr<const RoadAssets> assets) {
-    return Builder(scene, plan, std::move(assets)).Build();
+GameObject& BuildRoadPiece(Engine::Scene& scene, const RoadPiecePlan& plan, std::shared_ptr<const RoadAssets> assets,
+                           RoadPieceParts when) {
+    return Builder(scene, plan, std::move(assets)).Build(when);
 }
 
 }  // namespace Kestrel::Content

@@ -27,7 +27,11 @@ inline constexpr float kCheckpointTall = 4.6f;       // m, box height: a solid o
 inline constexpr float kCheckpointThickness = 1.0f;  // m along the road
 inline constexpr float kLaneTriggerLength = 10.0f;   // m of a lane's start a lost car's 6 m search finds
 
+// Now: everything at once. OnFirstUse: the root, its body, the Finish connector and the
+// components; the rest when the piece first goes into use (HighwayPiece::CompleteParts).
+enum class RoadPieceParts { Now, OnFirstUse };
+
 Engine::GameObject& BuildRoadPiece(Engine::Scene& scene, const RoadPiecePlan& plan,
-                                   std::shared_ptr<const RoadAssets> assets);
+                                   std::shared_ptr<const RoadAssets> assets, RoadPieceParts when = RoadPieceParts::Now);
 
 }  // namespace Kestrel::Content

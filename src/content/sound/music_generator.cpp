@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "content/sound/note_renderer.h"
 #include "content/sound/synth_dsp.h"
@@ -85,11 +88,23 @@ void AddHalfRateSum(float* __restrict full, const float* __restrict half, std::i
     };
     int k = 0;
     if (odd && count > 0) one(k++);
-    // From here k + odd is even: runs of eight frames read five samples.
+    // From here k + odd is even: runs of eight frames read five samples. An even frame's mean of
+    // one sample with itself is that sample exactly, so it is added as it is.
+#if defined(__SSE2__)
+    const __m128 halfOf = _mm_set1_ps(0.5f);
+    for (; k + kRun <= count; k += kRun) {
+        const float* e = half + ((k + odd) >> 1);
+        const __m128 at = _mm_loadu_ps(e), next = _mm_loadu_ps(e + 1);
+        const __m128 mid = _mm_mul_ps(halfOf, _mm_add_ps(at, next));
+        _mm_storeu_ps(full + k, _mm_add_ps(_mm_loadu_ps(full + k), _mm_unpacklo_ps(at, mid)));
+        _mm_storeu_ps(full + k + 4, _mm_add_ps(_mm_loadu_ps(full + k + 4), _mm_unpackhi_ps(at, mid)));
+    }
+#else
     for (; k + kRun <= count; k += kRun) {
         const float* e = half + ((k + odd) >> 1);
         for (int j = 0; j < kRun; ++j) full[k + j] += 0.5f * (e[j >> 1] + e[(j + 1) >> 1]);
     }
+#endif
     for (; k < count; ++k) one(k);
 }
 

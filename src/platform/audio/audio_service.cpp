@@ -189,9 +189,25 @@ void AudioService::Render(int frames) {
         const int n = std::min(left, kRenderChunk);
         mixer_->Render(block_.data(), n);
         const std::size_t count = static_cast<std::size_t>(n) * 2;
+        // Eight lanes with no branch, so that the compiler makes vector code of the scan. A NaN
+        // sample compares false both ways and counts nowhere, as before.
+        constexpr std::size_t kLanes = 8;
+        float peaks[kLanes] = {};
+        std::int32_t clips[kLanes] = {};
+        std::size_t i = 0;
+        for (; i + kLanes <= count; i += kLanes)
+            for (std::size_t j = 0; j < kLanes; ++j) {
+                const float a = std::fabs(block_[i + j]);
+                peaks[j] = a > peaks[j] ? a : peaks[j];
+                clips[j] += a > 1.0f ? 1 : 0;
+            }
         float peak = peak_;
         std::int64_t clipped = 0;
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t j = 0; j < kLanes; ++j) {
+            peak = std::max(peak, peaks[j]);
+            clipped += clips[j];
+        }
+        for (; i < count; ++i) {
             const float a = std::fabs(block_[i]);
             peak = std::max(peak, a);
             clipped += a > 1.0f;

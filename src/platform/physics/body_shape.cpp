@@ -131,7 +131,10 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb) {
     int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (d.kinematic) {
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
-        body.forceActivationState(DISABLE_DEACTIVATION);
+        // Without solid colliders (only triggers, as a checkpoint) it touches nothing, so standing still
+        // it can sleep: Bullet then neither refreshes its bounds nor derives its velocity each step.
+        const bool idle = body.getCollisionShape() == &d.emptyShape && !d.movedKinematically;
+        body.forceActivationState(idle ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     } else {
         body.setCollisionFlags(flags);
         body.forceActivationState(ACTIVE_TAG);

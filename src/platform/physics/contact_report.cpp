@@ -58,7 +58,8 @@ PairKey KeyOf(const Collider* a, const Collider* b) { return a < b ? PairKey{a, 
 // The pairs touching after the step, one event each, with A's view of their contact points.
 std::vector<PairEvent> GatherPairs(Impl& impl) {
     std::vector<PairEvent> events;
-    std::unordered_map<PairKey, std::size_t, Impl::PairHash> index;
+    auto& index = impl.pairIndex;
+    index.clear();
     PairKey lastKey{nullptr, nullptr};
     std::size_t lastEvent = 0;
 
@@ -143,6 +144,7 @@ void DeliverTo(Runtime& runtime, GameObject& object, Delivery& d) {
         if (!Usable(d.self) || !Usable(d.other)) return;
         Component* c = list[i].get();
         if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+        if (!Impl::MayHear(*c, d.trigger, d.begin)) continue;
         try {
             Impl::CallContactHook(*c, d.trigger, d.begin, *d.other.get(), d.collision);
         } catch (const std::exception& ex) {
@@ -151,18 +153,28 @@ void DeliverTo(Runtime& runtime, GameObject& object, Delivery& d) {
     }
 }
 
+// Whether anything on the side of `c` may hear of the pair: its body's object or its own. A road
+// piece hears of every car on it each step and listens to none of it.
+bool SideMayHear(const Collider& c, bool trigger, bool begin) {
+    const Rigidbody* rb = c.attachedRigidbody();
+    if (rb && Impl::MayHear(rb->gameObject(), trigger, begin)) return true;
+    return (!rb || &rb->gameObject() != &c.gameObject()) && Impl::MayHear(c.gameObject(), trigger, begin);
+}
+
 // Both sides of every pair hear of it: the body's object first, then the collider's own.
 void Deliver(Runtime& runtime, std::vector<PairEvent>& events) {
     std::vector<Delivery> deliveries;
     deliveries.reserve(events.size() * 2);
     for (PairEvent& e : events) {
+        const bool toA = SideMayHear(*e.a, e.trigger, e.begin), toB = SideMayHear(*e.b, e.trigger, e.begin);
         if (e.trigger) {
-            deliveries.push_back({e.a, e.b, true, e.begin, {}});
-            deliveries.push_back({e.b, e.a, true, e.begin, {}});
+            if (toA) deliveries.push_back({e.a, e.b, true, e.begin, {}});
+            if (toB) deliveries.push_back({e.b, e.a, true, e.begin, {}});
         } else {
-            Collision onB = Mirror(e.onA, e.a);
-            deliveries.push_back({e.a, e.b, false, e.begin, std::move(e.onA)});
-            deliveries.push_back({e.b, e.a, false, e.begin, std::move(onB)});
+            if (toB) deliveries.push_back({e.b, e.a, false, e.begin, Mirror(e.onA, e.a)});
+            if (toA) deliveries.push_back({e.a, e.b, false, e.begin, std::move(e.onA)});
+            // A first, as it always was.
+            if (toA && toB) std::swap(deliveries[deliveries.size() - 1], deliveries[deliveries.size() - 2]);
         }
     }
     for (Delivery& d : deliveries) {
@@ -178,6 +190,18 @@ void Deliver(Runtime& runtime, std::vector<PairEvent>& events) {
 }
 
 }  // namespace
+
+bool PhysicsWorld::Impl::MayHear(const Component& c, bool trigger, bool begin) {
+    const std::uint8_t hook = trigger ? (begin ? Component::kTriggerBeginHook : Component::kTriggerStayHook)
+                                      : (begin ? Component::kContactBeginHook : Component::kContactStayHook);
+    return !(c.lacksHooks_ & hook);
+}
+
+bool PhysicsWorld::Impl::MayHear(const GameObject& object, bool trigger, bool begin) {
+    for (const auto& c : object.components())
+        if (c && MayHear(*c, trigger, begin)) return true;
+    return false;
+}
 
 void PhysicsWorld::Impl::CallContactHook(Component& c, bool trigger, bool begin, Collider& other,
                                          const Collision& collision) {

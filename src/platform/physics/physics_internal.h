@@ -58,6 +58,7 @@ struct Collider::ShapeData {
     Vec3 placedPosition;  // world pose and layer the object was last placed with
     Quat placedRotation;
     int placedLayer = -1;
+    std::size_t wokenSlot = static_cast<std::size_t>(-1);  // place in PhysicsWorld::Impl::wokenTriggers
 };
 
 struct Rigidbody::BodyData {
@@ -96,6 +97,7 @@ struct Rigidbody::BodyData {
     Vec3 knownPosition;  // the object's pose the body was last placed at or wrote back
     Quat knownRotation;
     bool hasMovePosition = false, hasMoveRotation = false;
+    bool movedKinematically = false;  // kinematic and moved with MovePosition/MoveRotation: has a velocity
     Vec3 movePosition;
     Quat moveRotation;
     btVector3 preStepLinear{0, 0, 0}, preStepAngular{0, 0, 0};  // velocities before the last step
@@ -110,12 +112,22 @@ struct PairFilter : btOverlapFilterCallback {
 };
 
 struct PhysicsWorld::Impl {
+    // Bullet fills its pools of contact manifolds and pair algorithms when the world is made (4096
+    // of each by default, 3.6 MB written at once); a full road keeps under a hundred manifolds (76 at
+    // most in a 10 km drive), and a pool that runs out hands out ordinary allocations.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+
     Impl(PhysicsWorld& self, Runtime& runtime);
     ~Impl();
 
     PhysicsWorld& self;
     Runtime& runtime;
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     BoxTriangleCollision::CreateFunc boxTriangle;  // box-on-mesh contacts, registered with the dispatcher
     BoxMeshCollision::CreateFunc boxMesh;
@@ -143,12 +155,16 @@ struct PhysicsWorld::Impl {
         }
     };
     std::unordered_map<PairKey, std::uint64_t, PairHash> touching;  // pair -> step last seen
+    std::unordered_map<PairKey, std::size_t, PairHash> pairIndex;   // the step's events by pair, kept for its buckets
     std::uint64_t step = 0;
     bool dispatching = false;
 
     Rigidbody* FindBody(const Collider& c) const;
     // Calls a component's contact or trigger hook (the world is their one caller).
     static void CallContactHook(Component& c, bool trigger, bool begin, Collider& other, const Collision& collision);
+    // Whether a component on `object` may have the hook: none of them has run its default yet.
+    static bool MayHear(const GameObject& object, bool trigger, bool begin);
+    static bool MayHear(const Component& c, bool trigger, bool begin);
     std::uint32_t MaskFor(std::uint32_t layerBits) const;
     static std::uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 1u; }
 
@@ -162,6 +178,13 @@ struct PhysicsWorld::Impl {
     void MarkShapeDirty(Rigidbody& b);
     void RebuildDirtyBodies();
     std::vector<Rigidbody*> dirtyBodies;
+    // Triggers riding a kinematic body sleep while it stands still (most of them: lane triggers,
+    // checkpoints), so that Bullet does not refresh their bounds every step; one that moves or
+    // joins the world is awake for the next step, so that its pairs are tested again.
+    std::vector<Collider::ShapeData*> wokenTriggers;
+    void WakeForOneStep(Collider::ShapeData& s);
+    void ForgetWoken(Collider::ShapeData& s);
+    void SleepWokenTriggers();
     void PlaceOwnObject(Collider& c, bool force);
     void AddOwnObject(Collider& c);
     void RemoveOwnObject(Collider& c);

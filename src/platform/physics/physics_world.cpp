@@ -152,6 +152,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
         d.preStepCenter = body.getCenterOfMassPosition();
     }
     m.world->stepSimulation(dt, 0);
+    m.SleepWokenTriggers();
     m.WriteBack();
     m.ReportContacts();
 }
@@ -226,7 +227,12 @@ void PhysicsWorld::Impl::AddOwnObject(Collider& c) {
     o.setUserPointer(&s.owner);
     int flags = c.isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
     if (s.edges) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-    if (s.body) {
+    if (s.body && s.body->bodyData()->kinematic && c.isTrigger()) {
+        // A trigger on a kinematic body moves only when the game moves the body (PlaceOwnObject).
+        o.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        o.forceActivationState(ISLAND_SLEEPING);
+        WakeForOneStep(s);
+    } else if (s.body) {
         // A trigger riding on a body follows its transform every step.
         o.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         o.forceActivationState(DISABLE_DEACTIVATION);
@@ -247,8 +253,12 @@ void PhysicsWorld::Impl::AddOwnObject(Collider& c) {
 void PhysicsWorld::Impl::RemoveOwnObject(Collider& c) {
     Collider::ShapeData& s = *c.shape_;
     if (!s.inWorld) return;
+    ForgetWoken(s);
     world->removeCollisionObject(s.object.get());
     s.inWorld = false;
+    // Out of the world it is only memory (thousands wait on parked road pieces and on the colliders
+    // a body took over): made afresh if it ever goes back.
+    s.object.reset();
 }
 
 void PhysicsWorld::Impl::PlaceOwnObject(Collider& c, bool force) {
@@ -265,7 +275,40 @@ void PhysicsWorld::Impl::PlaceOwnObject(Collider& c, bool force) {
     s.placedPosition = p;
     s.placedRotation = r;
     s.object->setWorldTransform(ToBt(p, r));
-    if (!s.body) world->updateSingleAabb(s.object.get());
+    if (!s.body) {
+        world->updateSingleAabb(s.object.get());
+    } else if (s.object->getActivationState() == ISLAND_SLEEPING) {
+        WakeForOneStep(s);
+        world->updateSingleAabb(s.object.get());
+    }
+}
+
+void PhysicsWorld::Impl::WakeForOneStep(Collider::ShapeData& s) {
+    if (s.object->getActivationState() != ISLAND_SLEEPING) return;
+    s.object->forceActivationState(ACTIVE_TAG);
+    if (s.wokenSlot != static_cast<std::size_t>(-1)) return;
+    s.wokenSlot = wokenTriggers.size();
+    wokenTriggers.push_back(&s);
+}
+
+void PhysicsWorld::Impl::ForgetWoken(Collider::ShapeData& s) {
+    if (s.wokenSlot == static_cast<std::size_t>(-1)) return;
+    // The last takes its place: a scene switching on thousands of triggers at once removes them
+    // one by one as their bodies take them in.
+    Collider::ShapeData* last = wokenTriggers.back();
+    wokenTriggers[s.wokenSlot] = last;
+    last->wokenSlot = s.wokenSlot;
+    wokenTriggers.pop_back();
+    s.wokenSlot = static_cast<std::size_t>(-1);
+}
+
+void PhysicsWorld::Impl::SleepWokenTriggers() {
+    // Plain collision objects keep the state they are given: Bullet deactivates only bodies.
+    for (Collider::ShapeData* s : wokenTriggers) {
+        if (s->object->getActivationState() == ACTIVE_TAG) s->object->forceActivationState(ISLAND_SLEEPING);
+        s->wokenSlot = static_cast<std::size_t>(-1);
+    }
+    wokenTriggers.clear();
 }
 
 void PhysicsWorld::Impl::AddBody(Rigidbody& b) {
@@ -391,6 +434,10 @@ void PhysicsWorld::Impl::Sync(float dt) {
         if (d.hasMovePosition) p = d.movePosition;
         if (d.hasMoveRotation) r = d.moveRotation;
         if (viaMove) b.transform().SetPositionAndRotation(p, r);
+        if (viaMove && d.kinematic && !d.movedKinematically) {
+            d.movedKinematically = true;  // its velocity now comes from its moves, every step
+            body.forceActivationState(DISABLE_DEACTIVATION);
+        }
         d.hasMovePosition = d.hasMoveRotation = false;
         body.setWorldTransform(BodyPoseFor(d, p, r));
         body.updateInertiaTensor();

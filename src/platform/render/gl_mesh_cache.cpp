@@ -52,7 +52,10 @@ const GpuMesh* GLMeshCache::Get(const std::shared_ptr<Mesh>& mesh, std::string& 
     if (g.version != mesh->version()) {
         g.owner = mesh;
         g.version = mesh->version();
+        mesh->EnsureData();
         Upload(*mesh, g, error);
+        // The driver holds its own copy now; one made on demand can be made again.
+        if (g.valid) mesh->ReleaseData();
     }
     return g.valid ? &g : nullptr;
 }

@@ -1,7 +1,8 @@
 // GPU copies of meshes and textures: one vertex array per mesh, uploaded when first drawn and
 // again when its version moves. Entries are keyed by address and hold a weak reference, so a
 // freed mesh whose address is reused is never mistaken for the new one; a sweep every few
-// hundred frames deletes the buffers of meshes nobody holds any more.
+// hundred frames deletes the buffers of meshes nobody holds any more. A mesh made on demand is
+// made just before its upload and lets its CPU copy go after it.
 #pragma once
 
 #include <cstdint>

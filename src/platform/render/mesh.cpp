@@ -29,7 +29,26 @@ void Mesh::RecalculateNormals() {
     MarkChanged();
 }
 
+bool Mesh::EnsureData() {
+    if (positions.empty() && source) source(*this);
+    return !positions.empty();
+}
+
+bool Mesh::ReleaseData() {
+    if (!source || positions.empty()) return false;
+    Vec3 lo, hi;
+    GetBounds(lo, hi);  // kept: culling asks for them every frame
+    std::vector<Vec3>().swap(positions);
+    std::vector<Vec3>().swap(normals);
+    std::vector<Color>().swap(colors);
+    std::vector<Vec2>().swap(uvs);
+    std::vector<std::uint32_t>().swap(indices);
+    return true;
+}
+
 void Mesh::GetBounds(Vec3& min, Vec3& max) const {
+    // Bounds are the data's: a mesh made on demand is made for them (it stays logically the same).
+    if (!boundsValid_ && positions.empty() && source) const_cast<Mesh*>(this)->EnsureData();
     if (!boundsValid_) {
         if (positions.empty()) {
             min_ = max_ = Vec3::Zero();

@@ -65,15 +65,18 @@ protected:
     virtual void OnCreate() {}           // once, when first active (after its scene or template is built)
     virtual void OnEnable() {}           // each time it becomes active and enabled
     virtual void OnStart() {}            // once, before its first frame or physics step
-    virtual void OnPhysicsStep() {}      // every fixed step, before the physics world steps
-    virtual void OnFrame() {}            // every frame
-    virtual void OnAfterFrame() {}       // every frame, after all OnFrame hooks (cameras)
+    // The defaults of the three per-frame hooks note that they ran: a kind that does not override
+    // one is then left out of its pass (most components on the road override none of them).
+    virtual void OnPhysicsStep() { lacksHooks_ |= kPhysicsStepHook; }  // every fixed step, before the physics world steps
+    virtual void OnFrame() { lacksHooks_ |= kFrameHook; }              // every frame
+    virtual void OnAfterFrame() { lacksHooks_ |= kAfterFrameHook; }    // every frame, after all OnFrame hooks (cameras)
     virtual void OnDisable() {}          // each time it stops being active and enabled
     virtual void OnDestroy() {}          // once, when destroyed (if it was ever created)
-    virtual void OnContactBegin(const Collision&) {}
-    virtual void OnContactStay(const Collision&) {}
-    virtual void OnTriggerBegin(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
+    // Likewise for contacts: the physics world tells only the components that may listen.
+    virtual void OnContactBegin(const Collision&) { lacksHooks_ |= kContactBeginHook; }
+    virtual void OnContactStay(const Collision&) { lacksHooks_ |= kContactStayHook; }
+    virtual void OnTriggerBegin(Collider&) { lacksHooks_ |= kTriggerBeginHook; }
+    virtual void OnTriggerStay(Collider&) { lacksHooks_ |= kTriggerStayHook; }
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
@@ -102,6 +105,10 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool skipUpdates_ = false;
+    static constexpr std::uint8_t kPhysicsStepHook = 1, kFrameHook = 2, kAfterFrameHook = 4;
+    static constexpr std::uint8_t kContactBeginHook = 8, kContactStayHook = 16, kTriggerBeginHook = 32,
+                                  kTriggerStayHook = 64;
+    std::uint8_t lacksHooks_ = 0;  // the hooks whose default ran
     const std::type_info* listKind_ = nullptr;  // see ListWhileEnabled
     // The runtime's bookkeeping: creation order, and the places in its lists.
     std::uint64_t order_ = 0;

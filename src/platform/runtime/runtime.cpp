@@ -96,14 +96,17 @@ bool Runtime::RunUntil(const std::function<bool()>& done, int maxFrames, float d
 }
 
 template <class F>
-void Runtime::ForEachLive(F&& f) {
+void Runtime::ForEachLive(std::uint8_t hook, F&& f) {
     // Components enabled during the pass join after it (they start next frame); disabled or torn
     // down ones are null until compacted.
     ++livePasses_;
     const std::size_t n = live_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (!(liveHooks_[i] & hook)) continue;
         Component* c = live_[i];
-        if (c && c->started_ && !c->IsDestroying()) f(*c);
+        if (!c || !c->started_ || c->IsDestroying()) continue;
+        f(*c);
+        if (live_[i] == c && (c->lacksHooks_ & hook)) liveHooks_[i] &= static_cast<std::uint8_t>(~hook);
     }
     if (--livePasses_ > 0) return;
     if (liveHoles_) CompactLive();
@@ -129,12 +132,15 @@ void Runtime::InsertLive(Component& c) {
                                [](std::uint64_t order, const Component* x) { return order < x->order_; });
     std::size_t pos = static_cast<std::size_t>(at - live_.begin());
     live_.insert(at, &c);
+    liveHooks_.insert(liveHooks_.begin() + static_cast<std::ptrdiff_t>(pos),
+                      static_cast<std::uint8_t>(kAnyHook | (c.skipUpdates_ ? 0 : ~c.lacksHooks_ & 7)));
     for (std::size_t i = pos; i < live_.size(); ++i) live_[i]->liveSlot_ = i;
 }
 
 void Runtime::RemoveLive(Component& c) {
     if (c.liveSlot_ != Component::kNoSlot) {
         live_[c.liveSlot_] = nullptr;
+        liveHooks_[c.liveSlot_] = 0;
         c.liveSlot_ = Component::kNoSlot;
         liveHoles_ = true;
     }
@@ -142,8 +148,16 @@ void Runtime::RemoveLive(Component& c) {
 }
 
 void Runtime::CompactLive() {
-    std::erase(live_, nullptr);
-    for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->liveSlot_ = i;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < live_.size(); ++i) {
+        if (!live_[i]) continue;
+        live_[kept] = live_[i];
+        liveHooks_[kept] = liveHooks_[i];
+        live_[kept]->liveSlot_ = kept;
+        ++kept;
+    }
+    live_.resize(kept);
+    liveHooks_.resize(kept);
     liveHoles_ = false;
 }
 
@@ -177,24 +191,24 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::RunPhysicsHooks() {
-    ForEachLive([this](Component& c) {
+    ForEachLive(Component::kPhysicsStepHook, [this](Component& c) {
         if (!c.skipUpdates_) CallHook(c, &Component::OnPhysicsStep, "OnPhysicsStep");
     });
 }
 void Runtime::RunFrameHooks() {
-    ForEachLive([this](Component& c) {
+    ForEachLive(Component::kFrameHook, [this](Component& c) {
         if (!c.skipUpdates_) CallHook(c, &Component::OnFrame, "OnFrame");
     });
 }
 void Runtime::RunAfterFrameHooks() {
-    ForEachLive([this](Component& c) {
+    ForEachLive(Component::kAfterFrameHook, [this](Component& c) {
         if (!c.skipUpdates_) CallHook(c, &Component::OnAfterFrame, "OnAfterFrame");
     });
 }
 
 void Runtime::NotifyPause(bool paused) {
     for (RuntimeService* s : serviceOrder_) s->ApplicationPaused(paused);
-    ForEachLive([&](Component& c) {
+    ForEachLive(kAnyHook, [&](Component& c) {
         try {
             c.OnApplicationPause(paused);
         } catch (const std::exception& e) {
@@ -207,7 +221,7 @@ void Runtime::NotifyQuit() {
     if (quitNotified_) return;
     quitNotified_ = true;
     quitRequested_ = true;
-    ForEachLive([this](Component& c) { CallHook(c, &Component::OnApplicationQuit, "OnApplicationQuit"); });
+    ForEachLive(kAnyHook, [this](Component& c) { CallHook(c, &Component::OnApplicationQuit, "OnApplicationQuit"); });
 }
 
 // ---------------------------------------------------------------- components and objects

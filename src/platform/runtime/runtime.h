@@ -236,7 +236,7 @@ private:
     void DestroyComponentNow(Component& component);
     void FlushDestroyed();
     void CallHook(Component& c, void (Component::*hook)(), const char* what);
-    template <class F> void ForEachLive(F&& f);
+    template <class F> void ForEachLive(std::uint8_t hook, F&& f);
     void AddLive(Component& c);
     void RemoveLive(Component& c);
     void InsertLive(Component& c);
@@ -261,6 +261,10 @@ private:
     // Components whose OnEnable ran (created, enabled, active): the ones the hooks visit, in
     // creation order. Changes during a pass are held back until it ends.
     std::vector<Component*> live_;
+    // Beside live_: the per-frame hooks each may have (Component::lacksHooks_ inverted), so that a
+    // pass skips the others without touching them, and a bit every live component has.
+    std::vector<std::uint8_t> liveHooks_;
+    static constexpr std::uint8_t kAnyHook = 0x80;
     std::vector<Component*> liveAdded_;
     int livePasses_ = 0;
     bool liveHoles_ = false;

@@ -390,6 +390,25 @@ std::optional<UiRect> UiLayer::WidgetRect(std::string_view path) {
     return nodes_[n].rt->pixelRect();
 }
 
+bool UiLayer::ScrollWidgetIntoView(std::string_view path) {
+    const int n = FindNode(path);
+    if (n < 0) return false;
+    ScrollNodeIntoView(n);
+    return true;
+}
+
+std::string UiLayer::PressTakenFrom(std::string_view path, Vec2 point) {
+    const int n = FindNode(path);
+    if (n < 0) return {};
+    bool blocked = false;
+    const int hit = HitTest(point, blocked);
+    // Inside it, or a widget holding it (a text in a scroll view is pressed through its view).
+    const auto holds = [&](int outer, int inner) { return inner >= outer && inner < nodes_[outer].end; };
+    if (hit >= 0) return holds(n, hit) || holds(hit, n) ? std::string() : nodes_[hit].rt->Path();
+    if (!InModalScope(n)) return nodes_[modalNode_].rt->Path();
+    return {};
+}
+
 bool UiLayer::ClickWidget(std::string_view path) {
     int n = FindNode(path);
     if (n < 0) return false;
@@ -450,7 +469,9 @@ nlohmann::json UiLayer::Dump() {
         else if (auto* s = dynamic_cast<Slider*>(n.selectable)) w["value"] = s->value();
         else if (n.scroll) w["value"] = round2(n.scroll->normalizedPosition());
         else w["value"] = nullptr;
-        w["interactable"] = n.selectable ? n.selectable->IsInteractable() : false;
+        // Behind a modal panel nothing can be used, whatever its own state.
+        const int index = static_cast<int>(&n - nodes_.data());
+        w["interactable"] = n.selectable && n.selectable->IsInteractable() && InModalScope(index);
         widgets.push_back(std::move(w));
     }
     json out;

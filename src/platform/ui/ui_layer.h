@@ -118,6 +118,14 @@ public:
     // The widget at `path` if it is shown (active in the hierarchy under an active canvas).
     RectTransform* FindWidget(std::string_view path);
     std::optional<UiRect> WidgetRect(std::string_view path);  // drawable pixels
+    // Scrolls the widget into view if it is inside a scroll view, as focusing it would. False
+    // when it is not shown.
+    bool ScrollWidgetIntoView(std::string_view path);
+    // What a press at `point` (drawable pixels) lands on instead of the widget at `path`: the
+    // path of a widget that takes it first, or of the modal panel that keeps the widget out of
+    // reach. Empty when the press reaches the widget, what it holds or what holds it, or lands
+    // on nothing.
+    std::string PressTakenFrom(std::string_view path, Vec2 point);
     // Scrolls the widget into view if it is inside a scroll view, then queues a press and a
     // release at its centre (with the mouse pointer). False when it is not shown.
     bool ClickWidget(std::string_view path);

@@ -35,6 +35,9 @@ static_assert(SDL_CONTROLLER_AXIS_TRIGGERRIGHT == static_cast<int>(GamepadAxis::
 
 // Share of an axis's travel past which a stick or trigger counts as the player using the pad.
 constexpr float kPushedAxis = 0.5f;
+// Shares of the left stick's travel that step the menu focus, and that let it step again.
+constexpr float kStickNavPush = 0.5f;
+constexpr float kStickNavRest = 0.3f;
 
 std::optional<GamepadAxis> AxisFromController(int axis) {
     if (axis < 0 || axis >= SDL_CONTROLLER_AXIS_MAX) return std::nullopt;
@@ -211,6 +214,7 @@ void DeviceInput::HandleEvent(const SDL_Event& e) {
         case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); return;
         case SDL_CONTROLLERDEVICEREMOVED:
             CloseController(e.cdevice.which);
+            stickNav_.erase(e.cdevice.which);
             Queue({.kind = ChangeKind::PadRemoved, .pad = e.cdevice.which});
             return;
         case SDL_CONTROLLERBUTTONDOWN:
@@ -230,6 +234,7 @@ void DeviceInput::HandleEvent(const SDL_Event& e) {
                     case GamepadAxis::RightY: v = -StickValue(e.caxis.value, stickDeadZone); break;  // SDL's y is down
                     default: v = StickValue(e.caxis.value, stickDeadZone); break;
                 }
+                if (ui_ && (*a == GamepadAxis::LeftX || *a == GamepadAxis::LeftY)) ForwardStick(e.caxis.which, *a, v);
                 // A stick resting a little off centre is not the player picking up the pad.
                 const InputDevice used = std::fabs(v) >= kPushedAxis ? InputDevice::Gamepad : InputDevice::None;
                 Queue({.kind = ChangeKind::Axis, .code = static_cast<int>(*a), .pad = e.caxis.which, .value = v, .device = used});
@@ -327,6 +332,21 @@ void DeviceInput::ForwardPadButton(int button) {
         case SDL_CONTROLLER_BUTTON_A: ui_->Submit(); return;
         case SDL_CONTROLLER_BUTTON_B: ui_->Back(); return;
         default: return;
+    }
+}
+
+// The left stick steps the focus as the d-pad does: one step each time it is pushed past
+// kStickNavPush along an axis, and again only after it has come back inside kStickNavRest, so
+// a stick held over does not run through the menu and one wobbling near the edge does not stutter.
+void DeviceInput::ForwardStick(int pad, GamepadAxis axis, float value) {
+    int& held = axis == GamepadAxis::LeftX ? stickNav_[pad].x : stickNav_[pad].y;
+    const int pushed = value >= kStickNavPush ? 1 : value <= -kStickNavPush ? -1 : 0;
+    if (pushed != 0 && pushed != held) {
+        if (axis == GamepadAxis::LeftX) ui_->Navigate(pushed > 0 ? NavDirection::Right : NavDirection::Left);
+        else ui_->Navigate(pushed > 0 ? NavDirection::Up : NavDirection::Down);  // y is up here
+        held = pushed;
+    } else if (std::fabs(value) < kStickNavRest) {
+        held = 0;
     }
 }
 

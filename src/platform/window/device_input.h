@@ -6,9 +6,10 @@
 //
 // The device also feeds the interface layer, when one is attached: every pointer with its id (the
 // mouse is UiLayer::kMousePointer, each finger its own), the wheel, arrows and the d-pad as
-// navigation, Enter and pad A as submit, Esc and pad B as back, Backspace and typed text. A press
-// that lands on a widget belongs to the layer alone and never becomes the primary pointer, so a
-// thumb holding a pedal leaves the next finger free to swipe.
+// navigation (the left stick too, a step per push), Enter and pad A as submit, Esc and pad B as
+// back, Backspace and typed text. A press that lands on a widget belongs to the layer alone and
+// never becomes the primary pointer, so a thumb holding a pedal leaves the next finger free to
+// swipe.
 //
 // Without an accelerometer (any desktop) the named axis that the bindings give for the tilt (the
 // game's steering: its keys, d-pad and stick) makes a tilt reading that leans in and out at a
@@ -60,6 +61,9 @@ public:
     void AttachInterface(UiLayer* layer) { ui_ = layer; }
     // Whether the device has a touch screen; the input reports it from the next poll on.
     void SetTouchScreen(bool present) { touchScreen_ = present; }
+    // Events handed in are still waiting for a poll (a second change of a key or pointer waits a
+    // frame for the first).
+    bool changesPending() const { return !queue_.empty(); }
     // Applies the queued events and the tilt for the time since the last poll (steady clock).
     void Poll(Input& input) override;
     // The same for a given time step (tests, fixed-step runs).
@@ -131,6 +135,7 @@ private:
     // The interface's side of the events.
     void ForwardKey(const SDL_KeyboardEvent& key);
     void ForwardPadButton(int button);
+    void ForwardStick(int pad, GamepadAxis axis, float value);
     void HandleFinger(const SDL_Event& e);
     int FingerPointer(std::int64_t fingerId, bool create);
 
@@ -153,6 +158,10 @@ private:
     bool mouseHeldInLayer_ = false;
     Vec2 mouseInLayer_;                           // the mouse's last position, for the wheel
     std::map<std::int64_t, int> fingerPointers_;  // SDL finger id -> the layer's pointer id
+    struct StickNav {
+        int x = 0, y = 0;  // the direction each axis last stepped the focus, until it rests
+    };
+    std::map<int, StickNav> stickNav_;  // per controller instance
     int windowWidth_ = 1280, windowHeight_ = 720, drawableWidth_ = 1280, drawableHeight_ = 720;
     float tilt_ = 0;
     std::optional<std::chrono::steady_clock::time_point> lastPoll_;

@@ -77,7 +77,8 @@ bool Window::TryCreate(const WindowOptions& options, bool gles) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The renderer draws into framebuffers of its own and blits the colour here: no depth needed.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     // Anti-aliasing happens in the renderer's own framebuffer; the window's stays single-sampled.
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 

@@ -128,6 +128,47 @@ TEST(PhysicsContactTest, TriggersReportBothWaysAndPushNothing) {
     for (auto& e : boxLog.contacts) EXPECT_NE(e.collision.gameObject, &zone) << "a trigger is no contact";
 }
 
+// A gate like a checkpoint: a trigger on a kinematic body that the game moves now and then. Standing
+// still it sleeps; moved onto a box that has come to rest (asleep too) or off it again, it is
+// tested at once.
+TEST(PhysicsContactTest, ATriggerOnAKinematicBodyMovedOntoARestingBoxBeginsStaysAndEnds) {
+    PhysicsScene s;
+    s.Ground();
+    GameObject& box = s.Box({0, 0.5f, 0}, {1, 1, 1}, 1);
+    Recorder& boxLog = box.AddComponent<Recorder>();
+    GameObject* gate = nullptr;
+    s.runtime.Build([&] {
+        gate = &s.runtime.CreateObject("gate");
+        gate->transform().set_position({20, 1.1f, 0});  // clear of the ground
+        gate->AddComponent<Rigidbody>().set_isKinematic(true);
+        BoxCollider& c = gate->AddComponent<BoxCollider>();
+        c.set_size({4, 2, 1});
+        c.set_isTrigger(true);
+    });
+    Recorder& gateLog = gate->AddComponent<Recorder>();
+    s.Step(200);  // four seconds: the box sleeps on the ground
+    ASSERT_TRUE(gateLog.triggers.empty());
+
+    gate->transform().set_position({0, 1.1f, 0});
+    s.Step();
+    ASSERT_EQ(gateLog.triggers.size(), 1u) << "the moved gate meets the box in the next step";
+    EXPECT_TRUE(gateLog.triggers[0].first);
+    EXPECT_EQ(gateLog.triggers[0].second, box.GetComponent<Collider>());
+    ASSERT_EQ(boxLog.triggers.size(), 1u);
+    EXPECT_TRUE(boxLog.triggers[0].first);
+    s.Step(10);
+    EXPECT_EQ(gateLog.triggers.size(), 11u) << "stays while both stand still";
+    for (std::size_t i = 1; i < gateLog.triggers.size(); ++i) EXPECT_FALSE(gateLog.triggers[i].first);
+
+    gate->transform().set_position({0, 1.1f, 30});
+    s.Step(3);
+    EXPECT_EQ(gateLog.triggers.size(), 11u) << "moved away, nothing more";
+    gate->transform().set_position({0, 1.1f, 0});
+    s.Step();
+    ASSERT_EQ(gateLog.triggers.size(), 12u);
+    EXPECT_TRUE(gateLog.triggers.back().first) << "back again: a new beginning";
+}
+
 TEST(PhysicsContactTest, IgnoredLayerPairsPassThroughEitherWayRound) {
     const int kA = 8, kB = 9;
     for (bool swapped : {false, true}) {

@@ -124,6 +124,33 @@ TEST_F(GLRendererTest, AChangedDynamicMeshShowsInTheNextFrame) {
     EXPECT_THAT(At(x, y), IsRgb(0, 255, 0)) << "the vertex colours multiply the material's";
 }
 
+TEST_F(GLRendererTest, AMeshMadeOnDemandIsMadeForItsUploadAndGoesFromTheCpuAfter) {
+    AddCamera({0, 0, 0});
+    int made = 0;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->source = [&made](Mesh& m) {
+        ++made;
+        const std::shared_ptr<Mesh> box = Box();
+        m.positions = box->positions, m.normals = box->normals, m.indices = box->indices;
+    };
+    AddMesh("Cube", mesh, Unlit({1, 0, 0, 1}), {0, 0, 5});
+    EXPECT_EQ(made, 0);
+    Draw();
+    EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(255, 0, 0));
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(mesh->positions.empty()) << "the driver keeps the copy";
+    Vec3 lo, hi;
+    mesh->GetBounds(lo, hi);
+    EXPECT_EQ(hi, (Vec3{0.5f, 0.5f, 0.5f})) << "bounds outlive the data";
+    Draw();
+    EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(255, 0, 0));
+    EXPECT_EQ(made, 1) << "drawn again from the upload";
+    renderer = std::make_unique<GLRenderer>(rt);  // a new context's renderer needs the data again
+    Draw();
+    EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(255, 0, 0));
+    EXPECT_EQ(made, 2);
+}
+
 TEST_F(GLRendererTest, ParticlesAreDrawnAsQuadsFacingTheCamera) {
     AddCamera({0, 0, 0}, Euler(0, 40, 0));
     GameObject& o = rt.CreateObject("Sparks");

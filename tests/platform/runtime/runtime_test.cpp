@@ -66,6 +66,55 @@ TEST(Runtime, LifecycleRunsInOrderAndDestructionWaitsForTheEndOfTheFrame) {
     EXPECT_EQ(log.back(), "r:destroy");
 }
 
+// A pass leaves out the components that lack its hook; those that have it keep their turn in
+// creation order however the others come and go around them.
+TEST(Runtime, EachPassReachesTheComponentsWithItsHookInCreationOrder) {
+    std::vector<std::string> order;
+    struct Framed : Component {
+        std::vector<std::string>* order = nullptr;
+        std::string tag;
+        void OnFrame() override { order->push_back(tag); }
+    };
+    struct Stepped : Component {
+        std::vector<std::string>* order = nullptr;
+        void OnPhysicsStep() override { order->push_back("step"); }
+    };
+    struct Plain : Component {};
+    Runtime rt;
+    std::vector<Component*> plains;
+    auto framed = [&](const char* tag) {
+        auto& f = rt.CreateObject(tag).AddComponent<Framed>();
+        f.order = &order;
+        f.tag = tag;
+        return &f;
+    };
+    Framed* a = framed("a");
+    for (int i = 0; i < 3; ++i) plains.push_back(&rt.CreateObject("plain").AddComponent<Plain>());
+    Stepped& s = rt.CreateObject("stepped").AddComponent<Stepped>();
+    s.order = &order;
+    Framed* b = framed("b");
+    rt.Frame(0.02f);
+    EXPECT_EQ(order, (std::vector<std::string>{"step", "a", "b"}));
+
+    // Holes and returns around them, over several frames.
+    for (int round = 0; round < 3; ++round) {
+        order.clear();
+        plains[1]->set_enabled(false);
+        a->set_enabled(false);
+        rt.Frame(0.02f);
+        EXPECT_EQ(order, (std::vector<std::string>{"step", "b"}));
+        order.clear();
+        a->set_enabled(true);
+        plains[1]->set_enabled(true);
+        Framed* c = framed("c");
+        rt.Frame(0.02f);
+        EXPECT_EQ(order, (std::vector<std::string>{"step", "a", "b", "c"}));
+        rt.Destroy(c->gameObject());
+        rt.Frame(0.0f);
+    }
+    (void)b;
+}
+
 TEST(Runtime, InactiveObjectsDeferCreationAndDeactivationReachesChildren) {
     std::vector<std::string> log;  // outlives the runtime, which logs as it tears down
     Runtime rt;

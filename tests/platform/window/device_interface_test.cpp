@@ -63,6 +63,15 @@ SDL_Event Pad(SDL_GameControllerButton b, bool down) {
     return e;
 }
 
+// SDL's reading of the left stick at `share` of its travel (y up, as the game reads it).
+SDL_Event Stick(SDL_GameControllerAxis axis, float share) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = static_cast<Sint16>((axis == SDL_CONTROLLER_AXIS_LEFTY ? -share : share) * 32767);
+    return e;
+}
+
 // A 1280x720 window (as many points as pixels) with a column of two menu buttons in the middle and
 // a gas button at the bottom right.
 struct Screen {
@@ -166,6 +175,31 @@ TEST(DeviceInterface, ArrowsAndTheDpadNavigateEnterAndAActEscapeAndBGoBack) {
     s.Send(text);
     s.Frame();
     EXPECT_EQ(s.log, (std::vector<std::string>{"second", "back", "first", "back", "text:hi"}));
+}
+
+TEST(DeviceInterface, TheLeftStickStepsTheFocusOncePerPushAndAgainOnlyAfterItRests) {
+    Screen s;
+    auto focused = [&] {
+        s.Frame();
+        const Selectable* f = s.ui.focus();
+        return f == s.first ? "first" : f == s.second ? "second" : f ? "other" : "none";
+    };
+    s.Send(Stick(SDL_CONTROLLER_AXIS_LEFTY, -1));  // the first push finds the focus
+    EXPECT_STREQ(focused(), "first");
+    s.Send(Stick(SDL_CONTROLLER_AXIS_LEFTY, 0));
+    s.Send(Stick(SDL_CONTROLLER_AXIS_LEFTY, -0.9f));
+    EXPECT_STREQ(focused(), "second");
+    s.Send(Stick(SDL_CONTROLLER_AXIS_LEFTY, 1));  // straight over to up: a push the other way
+    EXPECT_STREQ(focused(), "first");
+    for (float wobble : {0.8f, 0.55f, 0.9f, 0.6f, 1.0f}) s.Send(Stick(SDL_CONTROLLER_AXIS_LEFTY, wobble));
+    EXPECT_STREQ(focused(), "first") << "held over, near its edge, it does not step again";
+    s.Send(Stick(SDL_CONTROLLER_AXIS_LEFTY, 0.1f));
+    s.Send(Stick(SDL_CONTROLLER_AXIS_LEFTY, -1));
+    EXPECT_STREQ(focused(), "second");
+    s.Send(Pad(SDL_CONTROLLER_BUTTON_A, true));
+    s.Frame();
+    EXPECT_EQ(s.log, (std::vector<std::string>{"second"}));
+    EXPECT_EQ(s.rt.input().lastDevice(), InputDevice::Gamepad);
 }
 
 TEST(DeviceInterface, LosingTheWindowLetsGoOfEveryPressOfTheLayer) {
