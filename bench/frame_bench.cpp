@@ -4,19 +4,30 @@
 // Reports frames per second and the milliseconds per frame spent in the simulation
 // (runtime.Frame) and in rendering (Render plus glFinish, so that a software rasteriser's
 // deferred work is counted where it is caused), as medians and 90th percentiles over the frames
-// of the drive (from the count-down on).
+// of the drive (from the count-down on), and the CPU milliseconds the whole process (the
+// rasteriser's threads too) spent per frame: the work, which a shared machine's load moves far
+// less than the wall time, for comparing before and after.
 //
 //   frame_bench [--frames N] [--width W] [--height H] [--no-shadows] [--no-aa] [--no-window]
 //               [--no-egl] [--no-hud] [--hud-ab] [--cockpit] [--shot FILE] [--seed S]
+//               [--passes] [--fragments] [--aa-method auto|msaa|post]
 //
 // --cockpit drives in the driver's-eye view; --shot writes the last timed frame as a PNG.
 // The HUD is drawn over every frame as the game draws it (the interface overlay); its CPU time
 // (the geometry, then the GL calls) is reported apart. --no-hud leaves it out, for the
 // difference it makes; --hud-ab draws it on every other frame of one drive and compares the two
 // halves, which a shared machine's changing load cannot tell apart as it can two separate runs.
+// --passes finishes the GL work after every pass of the renderer and prints each pass's median
+// milliseconds (the frame rate is then lower than without); --fragments prints each pass's
+// median fragment shader invocations and samples passed per frame, in thousands.
 //
-// Defaults: 1800 frames of the drive (30 simulated seconds), 1280x720, shadows and 2x MSAA.
+// --aa-method chooses how anti-aliasing is done (the quality setting's method; auto, the
+// game's, smooths the finished frame on a software rasteriser and multisamples on a GPU).
+//
+// Defaults: 1800 frames of the drive (30 simulated seconds), 1280x720, shadows and
+// anti-aliasing as the game's default options set them (2 samples asked for, method auto).
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,9 +63,20 @@ struct Options {
     int frames = 1800;
     int width = 1280, height = 720;
     bool shadows = true, aa = true, window = true, egl = true, cockpit = false, hud = true, hudAb = false;
+    bool passes = false, fragments = false;
+    Engine::AntiAliasingMethod aaMethod = Engine::AntiAliasingMethod::Automatic;
     std::string shot;
     unsigned seed = 1;
 };
+
+// CPU seconds of the whole process, every thread (the rasteriser's too): the work a frame takes,
+// which the load of other work on a shared machine moves far less than the wall time.
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
@@ -67,10 +89,13 @@ double Percentile(std::vector<double> v, double q) {
 struct Figures {
     std::vector<double> sim, render, frame, ui, uiBuild;
     std::vector<double> frameWith, frameWithout, renderWith, renderWithout;  // --hud-ab
-    double wall = 0;
+    double wall = 0, cpu = 0;
     int drawCalls = 0, casters = 0, samples = 0;
+    Engine::AntiAliasingMethod aaUsed = Engine::AntiAliasingMethod::Automatic;
     std::vector<double> texel;
     long long triangles = 0;
+    std::vector<double> passMs[Engine::kRenderPassCount], passFragments[Engine::kRenderPassCount],
+        passSamples[Engine::kRenderPassCount];
 };
 
 // One drive; `draw` renders the frame (and presents it in a window), null to simulate only.
@@ -92,8 +117,10 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
         Content::Boot(runtime);
         Engine::UiLayer::Of(runtime).SetScreen(o.width, o.height);
         auto renderer = draw.Make(runtime);
+        renderer->SetProfiling({o.passes, o.fragments});
         App::InterfaceOverlay* hud = o.hud ? &App::AddInterfaceOverlay(*renderer, runtime) : nullptr;
         Clock::time_point driveStart{};
+        double cpuStart = 0;
         // Start-up and the title are not timed: at most two simulated minutes to reach the drive.
         for (int frame = 0; frame < 7200 + o.frames; ++frame) {
             const auto t0 = Clock::now();
@@ -101,6 +128,7 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
             const auto t1 = Clock::now();
             // The options are applied from the profile during the frames; the bench's win.
             runtime.quality().antiAliasing = o.aa ? 2 : 0;
+            runtime.quality().antiAliasingMethod = o.aaMethod;
             runtime.quality().shadows = o.shadows ? Engine::ShadowQuality::All : Engine::ShadowQuality::Disable;
             if (o.cockpit)
                 for (auto* chase : runtime.FindObjectsOfType<Corvid::Vehicle::VehicleCamera>()) chase->subjective = true;
@@ -114,7 +142,10 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
                 break;
             }
             if (!game) continue;
-            if (f.sim.empty()) driveStart = t0;
+            if (f.sim.empty()) {
+                driveStart = t0;
+                cpuStart = CpuSeconds();
+            }
             f.sim.push_back(Ms(t0, t1));
             f.render.push_back(Ms(t1, t2));
             f.frame.push_back(Ms(t0, t2));
@@ -131,6 +162,12 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
             f.triangles = std::max<long long>(f.triangles, renderer->stats().triangles);
             f.texel.push_back(renderer->stats().shadowTexel);
             f.samples = renderer->samples();
+            f.aaUsed = renderer->antiAliasingUsed();
+            for (int k = 0; k < Engine::kRenderPassCount; ++k) {
+                f.passMs[k].push_back(renderer->stats().passMilliseconds[k]);
+                f.passFragments[k].push_back(static_cast<double>(renderer->stats().passFragments[k]) / 1000.0);
+                f.passSamples[k].push_back(static_cast<double>(renderer->stats().passSamples[k]) / 1000.0);
+            }
             if (static_cast<int>(f.sim.size()) >= o.frames) break;
         }
         if (!o.shot.empty()) {
@@ -141,6 +178,7 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
                 std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
         }
         f.wall = driveStart == Clock::time_point{} ? 0 : std::chrono::duration<double>(Clock::now() - driveStart).count();
+        f.cpu = CpuSeconds() - cpuStart;
         runtime.NotifyQuit();
         renderer.reset();
     }
@@ -150,14 +188,28 @@ bool Drive(const Options& o, const std::string& where, Draw draw) {
         return false;
     }
     const double fps = static_cast<double>(f.sim.size()) / f.wall;
-    std::printf("%-8s %dx%d shadows=%s aa=%d (granted %d) hud=%s frames=%zu%s  fps=%.1f  sim_ms median=%.2f p90=%.2f  "
-                "render_ms median=%.2f p90=%.2f  frame_ms median=%.2f p90=%.2f  hud_cpu_ms median=%.3f p90=%.3f "
+    const char* aa = f.aaUsed == Engine::AntiAliasingMethod::PostProcess ? "post"
+                     : f.aaUsed == Engine::AntiAliasingMethod::Multisample ? "msaa"
+                                                                             : "off";
+    std::printf("%-8s %dx%d shadows=%s aa=%d %s (granted %d) hud=%s frames=%zu%s  fps=%.1f  sim_ms median=%.2f p90=%.2f  "
+                "render_ms median=%.2f p90=%.2f  frame_ms median=%.2f p90=%.2f  cpu_ms_per_frame=%.2f  hud_cpu_ms median=%.3f p90=%.3f "
                 "(geometry %.3f)  max draws=%d casters=%d tris=%lld shadow_texel_m median=%.3f\n",
-                where.c_str(), o.width, o.height, o.shadows ? "on" : "off", o.aa ? 2 : 0, f.samples,
+                where.c_str(), o.width, o.height, o.shadows ? "on" : "off", o.aa ? 2 : 0, aa, f.samples,
                 !o.hud ? "off" : o.hudAb ? "ab" : "on", f.sim.size(), finished ? " (finished)" : "", fps,
                 Percentile(f.sim, 0.5), Percentile(f.sim, 0.9), Percentile(f.render, 0.5), Percentile(f.render, 0.9),
-                Percentile(f.frame, 0.5), Percentile(f.frame, 0.9), Percentile(f.ui, 0.5), Percentile(f.ui, 0.9),
+                Percentile(f.frame, 0.5), Percentile(f.frame, 0.9), 1000.0 * f.cpu / static_cast<double>(f.sim.size()),
+                Percentile(f.ui, 0.5), Percentile(f.ui, 0.9),
                 Percentile(f.uiBuild, 0.5), f.drawCalls, f.casters, f.triangles, Percentile(f.texel, 0.5));
+    if (o.passes || o.fragments) {
+        std::printf("%-8s passes", where.c_str());
+        for (int k = 0; k < Engine::kRenderPassCount; ++k) {
+            std::printf("  %s", Engine::kRenderPassNames[k]);
+            if (o.passes) std::printf(" %.2f ms (p90 %.2f)", Percentile(f.passMs[k], 0.5), Percentile(f.passMs[k], 0.9));
+            if (o.fragments)
+                std::printf(" %.0fk frag %.0fk samples", Percentile(f.passFragments[k], 0.5), Percentile(f.passSamples[k], 0.5));
+        }
+        std::printf("\n");
+    }
     if (o.hudAb) {
         auto mean = [](const std::vector<double>& v) {
             double sum = 0;
@@ -242,11 +294,23 @@ int main(int argc, char** argv) {
         else if (a == "--cockpit") o.cockpit = true;
         else if (a == "--no-hud") o.hud = false;
         else if (a == "--hud-ab") o.hudAb = true;
+        else if (a == "--aa-method" && i + 1 < argc) {
+            const std::string m = argv[++i];
+            if (m == "auto") o.aaMethod = Engine::AntiAliasingMethod::Automatic;
+            else if (m == "msaa") o.aaMethod = Engine::AntiAliasingMethod::Multisample;
+            else if (m == "post") o.aaMethod = Engine::AntiAliasingMethod::PostProcess;
+            else {
+                std::fprintf(stderr, "frame_bench: --aa-method takes auto, msaa or post, not %s\n", m.c_str());
+                return 2;
+            }
+        } else if (a == "--passes") o.passes = true;
+        else if (a == "--fragments") o.fragments = true;
         else if (a == "--shot" && i + 1 < argc) o.shot = argv[++i];
         else {
             std::fprintf(stderr,
                          "usage: frame_bench [--frames N] [--width W] [--height H] [--no-shadows] [--no-aa] "
-                         "[--no-window] [--no-egl] [--no-hud] [--hud-ab] [--cockpit] [--shot FILE] [--seed S]\n");
+                         "[--no-window] [--no-egl] [--no-hud] [--hud-ab] [--cockpit] [--shot FILE] [--seed S] [--passes] "
+                         "[--fragments] [--aa-method auto|msaa|post]\n");
             return 2;
         }
     }

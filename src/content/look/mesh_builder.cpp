@@ -20,9 +20,10 @@ bool Inside(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
 
 }  // namespace
 
-std::uint32_t MeshBuilder::Vertex(Vec3 p, Vec3 n) {
+std::uint32_t MeshBuilder::Vertex(Vec3 p, Vec3 n, Engine::Vec2 uv) {
     positions_.push_back(p);
     normals_.push_back(n);
+    uvs_.push_back(uv);
     colors_.push_back(color_);
     if (!(color_ == Engine::Color{1, 1, 1, 1})) coloured_ = true;
     return static_cast<std::uint32_t>(positions_.size() - 1);
@@ -49,6 +50,20 @@ void MeshBuilder::Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward) {
     n = n.Normalized();
     const std::uint32_t i = Vertex(a, n), j = Vertex(b, n), k = Vertex(c, n), l = Vertex(d, n);
     indices_.insert(indices_.end(), {i, j, k, i, k, l});
+}
+
+void MeshBuilder::LineQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward) {
+    Vec3 n = Cross(c - a, d - b);
+    if (n.LengthSquared() < 1e-12f) return;  // a line of no width
+    n = n.Normalized();
+    if (Dot(n, outward) < 0) n = -n;
+    const Vec3 m0 = (a + b) * 0.5f, m1 = (c + d) * 0.5f;
+    auto offset = [](Vec3 p, Vec3 middle) { return Engine::Vec2{p.x - middle.x, p.z - middle.z}; };
+    std::uint32_t i = Vertex(a, n, offset(a, m0)), j = Vertex(b, n, offset(b, m0));
+    std::uint32_t k = Vertex(c, n, offset(c, m1)), l = Vertex(d, n, offset(d, m1));
+    if (Dot(Cross(b - a, c - a), n) < 0) std::swap(j, l);
+    indices_.insert(indices_.end(), {i, j, k, i, k, l});
+    lines_ = true;
 }
 
 void MeshBuilder::Polygon(const std::vector<Vec3>& loop, Vec3 outward) {
@@ -145,6 +160,8 @@ void MeshBuilder::Append(const MeshBuilder& other, Vec3 offset) {
     const auto base = static_cast<std::uint32_t>(positions_.size());
     for (const Vec3& p : other.positions_) positions_.push_back(p + offset);
     normals_.insert(normals_.end(), other.normals_.begin(), other.normals_.end());
+    uvs_.insert(uvs_.end(), other.uvs_.begin(), other.uvs_.end());
+    lines_ = lines_ || other.lines_;
     colors_.insert(colors_.end(), other.colors_.begin(), other.colors_.end());
     for (std::uint32_t i : other.indices_) indices_.push_back(base + i);
     coloured_ = coloured_ || other.coloured_;
@@ -155,6 +172,7 @@ std::shared_ptr<Engine::Mesh> MeshBuilder::Build() const {
     mesh->positions = positions_;
     mesh->normals = normals_;
     if (coloured_) mesh->colors = colors_;
+    if (lines_) mesh->uvs = uvs_;
     mesh->indices = indices_;
     return mesh;
 }
@@ -163,6 +181,7 @@ void MeshBuilder::MoveInto(Engine::Mesh& mesh) {
     mesh.positions = std::move(positions_);
     mesh.normals = std::move(normals_);
     if (coloured_) mesh.colors = std::move(colors_);
+    if (lines_) mesh.uvs = std::move(uvs_);
     mesh.indices = std::move(indices_);
     *this = MeshBuilder();
 }

@@ -19,6 +19,11 @@ public:
     void Triangle(Engine::Vec3 a, Engine::Vec3 b, Engine::Vec3 c, Engine::Vec3 outward);
     // a, b, c, d in order around the quad (either way round).
     void Quad(Engine::Vec3 a, Engine::Vec3 b, Engine::Vec3 c, Engine::Vec3 d, Engine::Vec3 outward);
+    // A quad of a line (a road marking) whose ends run across it from a to b and from c to d:
+    // each vertex's uv holds its offset (x, z) from the line's middle, which a thin-line
+    // material widens to a pixel far away (see Material::thinLines). Only line quads carry uvs;
+    // other faces get zero ones.
+    void LineQuad(Engine::Vec3 a, Engine::Vec3 b, Engine::Vec3 c, Engine::Vec3 d, Engine::Vec3 outward);
     // A planar loop, convex or not, facing `outward`.
     void Polygon(const std::vector<Engine::Vec3>& loop, Engine::Vec3 outward);
     // A box of `size` centred on `center`, turned by `rotation`; `bottom` false leaves out the face
@@ -41,9 +46,11 @@ public:
     void MoveInto(Engine::Mesh& mesh);
 
 private:
-    std::uint32_t Vertex(Engine::Vec3 p, Engine::Vec3 n);
+    std::uint32_t Vertex(Engine::Vec3 p, Engine::Vec3 n, Engine::Vec2 uv = {});
 
     std::vector<Engine::Vec3> positions_, normals_;
+    std::vector<Engine::Vec2> uvs_;
+    bool lines_ = false;  // uvs hold line offsets
     std::vector<Engine::Color> colors_;
     std::vector<std::uint32_t> indices_;
     Engine::Color color_{1, 1, 1, 1};

@@ -8,6 +8,7 @@
 #include "content/look/mesh_builder.h"
 #include "content/look/mesh_object.h"
 #include "content/road/cross_section.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace Kestrel::Content {
 
@@ -65,7 +66,8 @@ private:
         for (std::size_t i = 0; i + 1 < p0.size(); ++i) {
             const Vec2 d{p0[i + 1].x - p0[i].x + p1[i + 1].x - p1[i].x, p0[i + 1].y - p0[i].y + p1[i + 1].y - p1[i].y};
             const Vec3 out = right * -d.y + Vec3::Up() * d.x;
-            b.Quad(P(s0, p0[i], y0), P(s0, p0[i + 1], y0), P(s1, p1[i + 1], y1), P(s1, p1[i], y1), out);
+            if (&b == &marking_) b.LineQuad(P(s0, p0[i], y0), P(s0, p0[i + 1], y0), P(s1, p1[i + 1], y1), P(s1, p1[i], y1), out);
+            else b.Quad(P(s0, p0[i], y0), P(s0, p0[i + 1], y0), P(s1, p1[i + 1], y1), P(s1, p1[i], y1), out);
         }
     }
 
@@ -214,20 +216,28 @@ void BuildRoadLook(Engine::Scene& scene, Engine::GameObject& root, const RoadPie
                    std::shared_ptr<const RoadAssets> assets) {
     const RoadAssets& a = *assets;
     auto source = std::make_shared<LookSource>(LookSource{plan, std::move(assets), {}});
+    // Markings are lines a few centimetres wide: far away they are thinner than a pixel.
+    std::shared_ptr<Engine::Material> lines = SharedMaterial(a.laneLine.material);
+    lines->thinLines = true;
+    // Rails and structure are solids, open at most underneath: their faces toward a sun above the
+    // horizon cover all the shadow they cast.
+    enum class Shadows { None, Open, Closed };
     const struct {
         const char* name;
         std::shared_ptr<Engine::Material> material;
-        bool shadows;
-    } parts[kParts] = {{"Look Asphalt", SharedMaterial(a.surface.material), true},
-                       {"Look Markings", SharedMaterial(a.laneLine.material), false},
-                       {"Look Joints", SharedMaterial(a.joint.material), false},
-                       {"Look Rails", RailConcreteMaterial(), true},
-                       {"Look Structure", StructureMaterial(), true}};
+        Shadows shadows;
+    } parts[kParts] = {{"Look Asphalt", SharedMaterial(a.surface.material), Shadows::Open},
+                       {"Look Markings", std::move(lines), Shadows::None},
+                       {"Look Joints", SharedMaterial(a.joint.material), Shadows::None},
+                       {"Look Rails", RailConcreteMaterial(), Shadows::Closed},
+                       {"Look Structure", StructureMaterial(), Shadows::Closed}};
     for (int k = 0; k < kParts; ++k) {
         auto mesh = std::make_shared<Engine::Mesh>();
         mesh->source = [source](Engine::Mesh&) { source->Make(); };
         source->meshes[k] = mesh;
-        AddMeshObject(scene, root, parts[k].name, std::move(mesh), parts[k].material, parts[k].shadows);
+        Engine::GameObject& o = AddMeshObject(scene, root, parts[k].name, std::move(mesh), parts[k].material,
+                                              parts[k].shadows != Shadows::None);
+        o.GetComponent<Engine::MeshRenderer>()->closedCaster = parts[k].shadows == Shadows::Closed;
     }
 }
 

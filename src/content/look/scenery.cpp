@@ -8,6 +8,7 @@
 #include "content/look/mesh_object.h"
 #include "content/look/road_look.h"
 #include "platform/base/random.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace Kestrel::Content {
 
@@ -58,7 +59,11 @@ void Hill(MeshBuilder& b, Vec3 foot, float radius, float height, int sides, Colo
 
 Engine::GameObject& Group(Engine::Scene& scene, const char* name, const MeshBuilder& b) {
     Engine::GameObject& root = scene.CreateObject(name);
-    AddMeshObject(scene, root, std::string(name) + " Mesh", b.Build(), SceneryMaterial());
+    // No shadows either way: nothing on the far ring stands within the sun's shadow distance of
+    // the road, and the ground is flat and shows from the road only beyond that distance, where
+    // the renderer draws no shadows anyway.
+    Engine::GameObject& mesh = AddMeshObject(scene, root, std::string(name) + " Mesh", b.Build(), SceneryMaterial(), false);
+    mesh.GetComponent<Engine::MeshRenderer>()->receiveShadows = false;
     return root;
 }
 

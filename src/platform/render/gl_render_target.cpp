@@ -9,12 +9,25 @@
 namespace Kestrel::Engine {
 namespace {
 
+void Check() {
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("render target incomplete (framebuffer status check failed)");
+}
+
+// `depth` 0: colour only (a frame that is resolved into, not drawn with depth).
 void Attach(unsigned fbo, unsigned color, unsigned depth) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error("render target incomplete (framebuffer status check failed)");
+    if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    Check();
+}
+
+unsigned Renderbuffer(GLenum format, int width, int height) {
+    GLuint rb = 0;
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    return rb;
 }
 
 }  // namespace
@@ -22,62 +35,74 @@ void Attach(unsigned fbo, unsigned color, unsigned depth) {
 GLRenderTarget::~GLRenderTarget() { Release(); }
 
 void GLRenderTarget::Release() {
-    const unsigned fbos[] = {resolveFbo_, msFbo_};
-    const unsigned rbs[] = {resolveColor_, resolveDepth_, msColor_, msDepth_};
+    const unsigned fbos[] = {resolveFbo_, msFbo_, sceneFbo_};
+    const unsigned rbs[] = {resolveColor_, resolveDepth_, msColor_, msDepth_, sceneDepth_};
     for (unsigned f : fbos) if (f) glDeleteFramebuffers(1, &f);
     for (unsigned r : rbs) if (r) glDeleteRenderbuffers(1, &r);
+    if (sceneTexture_) glDeleteTextures(1, &sceneTexture_);
     resolveFbo_ = resolveColor_ = resolveDepth_ = msFbo_ = msColor_ = msDepth_ = 0;
+    sceneFbo_ = sceneTexture_ = sceneDepth_ = 0;
     samples_ = 0;
 }
 
-void GLRenderTarget::Begin(int width, int height, int samples) {
+void GLRenderTarget::Begin(int width, int height, int samples, bool postProcess) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    samples = std::max(samples, 0);
-    if (width != width_ || height != height_ || samples != requested_) {
+    samples = postProcess ? 0 : std::max(samples, 0);
+    if (width != width_ || height != height_ || samples != requested_ || postProcess != postRequested_) {
         Release();
-        width_ = width, height_ = height, requested_ = samples;
+        width_ = width, height_ = height, requested_ = samples, postRequested_ = postProcess;
+        GLint maxSamples = 0;
+        if (samples > 0) glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        const int asked = std::min(samples, static_cast<int>(maxSamples));
+        // The shown frame needs depth only when the scene is drawn straight into it.
+        const bool plain = asked <= 0 && !postProcess;
         glGenFramebuffers(1, &resolveFbo_);
-        glGenRenderbuffers(1, &resolveColor_);
-        glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        if (samples > 0) {
-            GLint maxSamples = 0;
-            glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-            const int asked = std::min(samples, static_cast<int>(maxSamples));
-            if (asked > 0) {
-                glGenFramebuffers(1, &msFbo_);
-                glGenRenderbuffers(1, &msColor_);
-                glGenRenderbuffers(1, &msDepth_);
-                glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-                glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_RGBA8, width, height);
-                GLint granted = 0;
-                glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &granted);
-                glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-                glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_DEPTH_COMPONENT24, width, height);
-                Attach(msFbo_, msColor_, msDepth_);
-                samples_ = static_cast<int>(granted);
-            }
-        }
-        // Only the scene tests depth, and the resolve takes colour alone: a depth buffer here is
-        // needed only where there is no multisampled one (a frame's worth of memory otherwise).
-        if (!msFbo_) {
-            glGenRenderbuffers(1, &resolveDepth_);
-            glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth_);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        }
+        resolveColor_ = Renderbuffer(GL_RGBA8, width, height);
+        if (plain) resolveDepth_ = Renderbuffer(GL_DEPTH_COMPONENT24, width, height);
         Attach(resolveFbo_, resolveColor_, resolveDepth_);
+        if (postProcess) {
+            glGenTextures(1, &sceneTexture_);
+            glBindTexture(GL_TEXTURE_2D, sceneTexture_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            sceneDepth_ = Renderbuffer(GL_DEPTH_COMPONENT24, width, height);
+            glGenFramebuffers(1, &sceneFbo_);
+            glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture_, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+            Check();
+        } else if (asked > 0) {
+            glGenFramebuffers(1, &msFbo_);
+            glGenRenderbuffers(1, &msColor_);
+            glGenRenderbuffers(1, &msDepth_);
+            glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_RGBA8, width, height);
+            GLint granted = 0;
+            glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &granted);
+            glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_DEPTH_COMPONENT24, width, height);
+            Attach(msFbo_, msColor_, msDepth_);
+            samples_ = static_cast<int>(granted);
+        }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : resolveFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_ ? sceneFbo_ : msFbo_ ? msFbo_ : resolveFbo_);
     glViewport(0, 0, width_, height_);
 }
 
 void GLRenderTarget::Resolve() {
-    if (!msFbo_) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    if (!msFbo_ && !sceneFbo_) return;
+    // With post-processing a plain copy: the pass then redraws only the pixels on edges.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_ ? sceneFbo_ : msFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glViewport(0, 0, width_, height_);
 }
 
 void GLRenderTarget::BindResolved() {

@@ -1,7 +1,11 @@
-// Where a frame is drawn: an own colour + depth framebuffer, multisampled when anti-aliasing is
-// on and then resolved into a plain one (a window's default framebuffer may claim samples and
-// not anti-alias on software GL, so the renderer never relies on it). The resolved frame is what
-// is read back and shown.
+// Where a frame is drawn: an own colour + depth framebuffer, then the frame as shown (a window's
+// default framebuffer may claim samples and not anti-alias on software GL, so the renderer never
+// relies on it). Three shapes:
+//   - plain: one colour + depth framebuffer, drawn into and shown;
+//   - multisampled: the scene drawn into a multisampled one, resolved into a plain colour buffer;
+//   - post-processed: the scene drawn into a colour texture + depth, which a full-screen pass
+//     (the renderer's edge smoothing) draws into the plain colour buffer shown.
+// The resolved frame is what is read back and shown.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +20,13 @@ public:
     GLRenderTarget(const GLRenderTarget&) = delete;
     GLRenderTarget& operator=(const GLRenderTarget&) = delete;
 
-    // (Re)creates the buffers when the size or sample count changed and binds the one to draw
-    // into. `samples` 0 is no multisampling; the driver may give more than asked.
-    void Begin(int width, int height, int samples);
-    // Resolves the multisampled buffer into the plain one (nothing to do without samples).
+    // (Re)creates the buffers when the size, sample count or shape changed and binds the one to
+    // draw the scene into. `samples` 0 is no multisampling (the driver may give more than
+    // asked); `postProcess` draws the scene into sceneTexture() instead, samples ignored.
+    void Begin(int width, int height, int samples, bool postProcess = false);
+    // Resolves the multisampled buffer into the plain one, or copies the post-processed shape's
+    // scene into it (the renderer's pass then redraws the pixels on edges), and binds it;
+    // nothing to do for the plain shape.
     void Resolve();
     // Binds the resolved frame to draw over it (the overlays), viewport over all of it.
     void BindResolved();
@@ -31,13 +38,17 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     int samples() const { return samples_; }  // as granted; 0 without multisampling
+    bool postProcess() const { return sceneTexture_ != 0; }
+    unsigned sceneTexture() const { return sceneTexture_; }  // the post-processed shape's scene colour
 
 private:
     void Release();
 
     int width_ = 0, height_ = 0, requested_ = -1, samples_ = 0;
+    bool postRequested_ = false;
     unsigned resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
     unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+    unsigned sceneFbo_ = 0, sceneTexture_ = 0, sceneDepth_ = 0;
 };
 
 }  // namespace Kestrel::Engine

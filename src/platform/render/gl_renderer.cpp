@@ -30,7 +30,9 @@ constexpr float kDepthBiasTexels = 4.0f;
 // in slopes, units in the depth buffer's steps.
 constexpr float kSlopeBiasFactor = 1.0f;
 constexpr float kSlopeBiasUnits = 4.0f;
-static_assert(GLRenderer::kShadowCascades == 2, "the surface shader reads two cascades, each half the texture");
+// Metres of the opaque pass's near-first key per metre of a box's half diagonal.
+constexpr float kOrderPerSize = 0.02f;
+static_assert(GLRenderer::kShadowCascades == 2, "the surface shader reads two cascades");
 
 void SetColor(int location, Color c) {
     if (location >= 0) glUniform4f(location, c.r, c.g, c.b, c.a);
@@ -49,9 +51,18 @@ void SetMat4(int location, const Mat4& m) {
 void BlendOver() { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f); }
 
+bool IsSoftwareRasteriser() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+        if (renderer.find(software) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
-GLRenderer::GLRenderer(Runtime& runtime) : runtime_(runtime), desktop_(epoxy_is_desktop_gl()) {
+GLRenderer::GLRenderer(Runtime& runtime)
+    : runtime_(runtime), desktop_(epoxy_is_desktop_gl()), software_(IsSoftwareRasteriser()) {
     if (!epoxy_is_desktop_gl() ? epoxy_gl_version() < 30 : epoxy_gl_version() < 33)
         throw std::runtime_error("GL renderer needs OpenGL 3.3 or GLES 3.0; the context has version " +
                                  std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10));
@@ -74,6 +85,9 @@ GLRenderer::GLRenderer(Runtime& runtime) : runtime_(runtime), desktop_(epoxy_is_
 
 GLRenderer::~GLRenderer() {
     overlays_.clear();  // they may hold GL objects of their own
+    if (passQueries_[0]) glDeleteQueries(2, passQueries_);
+    if (skyFbo_) glDeleteFramebuffers(1, &skyFbo_);
+    if (skyCube_) glDeleteTextures(1, &skyCube_);
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteVertexArrays(1, &particleVao_);
     glDeleteBuffers(1, &particleVbo_);
@@ -100,10 +114,17 @@ void GLRenderer::Render(int width, int height) {
     stats_ = FrameStats{};
     Camera* camera = ViewingCamera();
     if (camera) GatherPass();
+    if (profiling_.time) glFinish();  // the last frame's work is not this frame's first pass
+    BeginPass(RenderPass::Clear);
     ClearPass(width, height, camera);
+    EndPass();
     if (camera) DrawScene(*camera, width, height);
-    target_.Resolve();
+    BeginPass(RenderPass::Resolve);
+    ResolvePass();
+    EndPass();
+    BeginPass(RenderPass::Overlays);
     OverlayPasses();
+    EndPass();
     FinishFrame();
     stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -135,7 +156,7 @@ void GLRenderer::GatherPass() {
         }
         if (!gpu) continue;
         const Transform& t = r->transform();
-        Item item{r, gpu, r->material.get(), 0, 0, Mat4::TRS(t.position(), t.rotation(), t.lossyScale()), {}, {}, 0};
+        Item item{r, gpu, r->material.get(), 0, 0, Mat4::TRS(t.position(), t.rotation(), t.lossyScale()), {}, {}, 0, 0};
         Vec3 lo, hi;
         filter->mesh->GetBounds(lo, hi);
         WorldBox(item.model, lo, hi, item.center, item.extents);
@@ -147,15 +168,29 @@ void GLRenderer::GatherPass() {
                 error_.clear();
             }
         }
-        item.features = (m.shader == ShaderKind::Standard ? GLPrograms::kLit : 0u) | (item.texture ? GLPrograms::kTexture : 0u);
+        // A thin line's uvs are its offsets, not texture coordinates.
+        item.features = (m.shader == ShaderKind::Standard ? GLPrograms::kLit : 0u) |
+                        (m.thinLines ? GLPrograms::kThinLines : item.texture ? GLPrograms::kTexture : 0u);
         items_.push_back(item);
     }
     for (const Item& item : items_)
         if (item.renderer->castShadows && !item.material->transparent) casters_.push_back(&item);
 }
 
+void GLRenderer::BeginTarget(int width, int height) {
+    const QualitySettings& q = runtime_.quality();
+    antiAliasingUsed_ = AntiAliasingMethod::Automatic;
+    if (q.antiAliasing > 0) {
+        antiAliasingUsed_ = q.antiAliasingMethod;
+        if (antiAliasingUsed_ == AntiAliasingMethod::Automatic)
+            antiAliasingUsed_ = software_ ? AntiAliasingMethod::PostProcess : AntiAliasingMethod::Multisample;
+    }
+    const bool post = antiAliasingUsed_ == AntiAliasingMethod::PostProcess;
+    target_.Begin(width, height, post ? 0 : q.antiAliasing, post);
+}
+
 void GLRenderer::ClearPass(int width, int height, const Camera* camera) {
-    target_.Begin(width, height, runtime_.quality().antiAliasing);
+    BeginTarget(width, height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -171,8 +206,17 @@ void GLRenderer::DrawScene(const Camera& camera, int width, int height) {
     const Light* sun = Sun();
     SetUpLighting(sun);
     shadowsOn_ = sun && sun->shadows && runtime_.quality().shadows != ShadowQuality::Disable && sun->shadowDistance > 0;
-    if (shadowsOn_) ShadowPass(*sun, camera, aspect);
-    target_.Begin(width, height, runtime_.quality().antiAliasing);
+    if (shadowsOn_) {
+        BeginPass(RenderPass::Shadows);
+        ShadowPass(*sun, camera, aspect);
+        EndPass();
+    }
+    if (const Material* sky = SkyMaterial(camera)) {
+        BeginPass(RenderPass::Sky);
+        BakeSky(*sky);
+        EndPass();
+    }
+    BeginTarget(width, height);
 
     SortVisible();
     glEnable(GL_DEPTH_TEST);
@@ -184,10 +228,18 @@ void GLRenderer::DrawScene(const Camera& camera, int width, int height) {
     if (shadowsOn_) shadowMap_->BindTexture(1);
     glActiveTexture(GL_TEXTURE0);
 
+    BeginPass(RenderPass::Opaque);
     OpaquePass();
+    EndPass();
+    BeginPass(RenderPass::Sky);
     SkyPass(camera, aspect);
+    EndPass();
+    BeginPass(RenderPass::Transparent);
     TransparentPass();
+    EndPass();
+    BeginPass(RenderPass::Particles);
     ParticlePass();
+    EndPass();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -231,12 +283,24 @@ void GLRenderer::SortVisible() {
             continue;
         }
         item.distance = Distance(item.center, cameraPosition_);
-        (item.material->transparent ? transparent_ : opaque_).push_back(&item);
+        // Near first by the box's nearest point, and a large box after the small ones beside it:
+        // the road piece the camera rides over comes before the scenery around everything, and
+        // the car in front of the camera before the road piece.
+        const Vec3 outside{std::max(std::fabs(cameraPosition_.x - item.center.x) - item.extents.x, 0.0f),
+                           std::max(std::fabs(cameraPosition_.y - item.center.y) - item.extents.y, 0.0f),
+                           std::max(std::fabs(cameraPosition_.z - item.center.z) - item.extents.z, 0.0f)};
+        item.order = outside.Length() + kOrderPerSize * item.extents.Length();
+        // The shadowed program only where a shadow can fall: its lookup is a good part of a
+        // pixel's cost on a software rasteriser, which runs it wherever the program does.
+        if (shadowsOn_ && (item.features & GLPrograms::kLit) && item.renderer->receiveShadows &&
+            item.distance - item.extents.Length() < shadowReach_)
+            item.features |= GLPrograms::kShadows;
+        (item.material->transparent || item.material->thinLines ? transparent_ : opaque_).push_back(&item);
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const Item* a, const Item* b) {
+        if (a->order != b->order) return a->order < b->order;
         if (a->features != b->features) return a->features < b->features;
-        if (a->material != b->material) return a->material < b->material;
-        return a->distance < b->distance;  // near first: the depth test then skips hidden fragments
+        return a->material < b->material;
     });
     std::sort(transparent_.begin(), transparent_.end(), [](const Item* a, const Item* b) { return a->distance > b->distance; });
 }
@@ -254,7 +318,7 @@ void GLRenderer::TransparentPass() {
 void GLRenderer::DrawList(const std::vector<const Item*>& list) {
     programFeatures_ = ~0u;  // whatever was bound before (the sky) is not a surface program
     for (const Item* item : list) {
-        const unsigned f = item->features | (shadowsOn_ && (item->features & GLPrograms::kLit) ? GLPrograms::kShadows : 0u);
+        const unsigned f = item->features;
         if (f != programFeatures_) {
             programFeatures_ = f;
             program_ = &programs_.Surface(f);
@@ -263,6 +327,26 @@ void GLRenderer::DrawList(const std::vector<const Item*>& list) {
         }
         DrawItem(*item, *program_);
     }
+}
+
+void GLRenderer::ResolvePass() {
+    target_.Resolve();
+    if (!target_.postProcess()) return;
+    GLProgram& p = programs_.EdgeSmoothing();
+    glUseProgram(p.id);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target_.sceneTexture());
+    glBindVertexArray(skyVao_);  // no attributes: the triangle comes from gl_VertexID
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+    ++stats_.triangles;
 }
 
 void GLRenderer::OverlayPasses() {
@@ -283,13 +367,43 @@ void GLRenderer::FinishFrame() {
     }
 }
 
+void GLRenderer::BeginPass(RenderPass pass) {
+    pass_ = pass;
+    if (profiling_.fragments && desktop_) {
+        if (!passQueries_[0]) glGenQueries(2, passQueries_);
+        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, passQueries_[0]);
+        glBeginQuery(GL_SAMPLES_PASSED, passQueries_[1]);
+    }
+    if (profiling_.time) passStart_ = std::chrono::steady_clock::now();
+}
+
+void GLRenderer::EndPass() {
+    const int k = static_cast<int>(pass_);
+    if (profiling_.time) {
+        glFinish();
+        stats_.passMilliseconds[k] +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - passStart_).count();
+    }
+    if (profiling_.fragments && desktop_) {
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint64 fragments = 0, samples = 0;
+        glGetQueryObjectui64v(passQueries_[0], GL_QUERY_RESULT, &fragments);
+        glGetQueryObjectui64v(passQueries_[1], GL_QUERY_RESULT, &samples);
+        stats_.passFragments[k] += static_cast<std::int64_t>(fragments);
+        stats_.passSamples[k] += static_cast<std::int64_t>(samples);
+    }
+    pass_ = RenderPass::Count;
+}
+
 // ---------------------------------------------------------------- passes
 
 void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect) {
-    if (!shadowMap_) shadowMap_ = std::make_unique<GLShadowMap>(kShadowMapSize, kShadowCascades);
+    if (!shadowMap_) shadowMap_ = std::make_unique<GLShadowMap>(std::vector<int>(std::begin(kShadowMapSizes), std::end(kShadowMapSizes)));
     const Transform& ct = camera.transform();
     const float near = std::max(camera.nearClipPlane, 1e-3f);
     const float distance = std::clamp(sun.shadowDistance, near * 2, std::max(camera.farClipPlane, near * 2));
+    shadowReach_ = distance;
     // The heights of the lit receivers in view within the shadow distance bound the boxes: the
     // view's sky half then takes no texels.
     float floorY = 1e9f, ceilingY = -1e9f;
@@ -309,6 +423,8 @@ void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);  // open meshes (a deck, a sign) must cast from both sides
+    glCullFace(GL_BACK);      // closed ones from the faces toward the sun
+    glFrontFace(GL_CW);       // the sun's view is mirrored as the camera's is
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(kSlopeBiasFactor, kSlopeBiasUnits);
     GLProgram& depth = programs_.Depth();
@@ -316,7 +432,7 @@ void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect
     stats_.shadowCasters = 0;
     for (int c = 0; c < kShadowCascades; ++c) {
         ShadowBox box = ShadowBox::Fit(ct.position(), ct.rotation(), camera.fieldOfView, aspect, ends[c], ends[c + 1],
-                                       -sunToward_, kShadowMapSize, floorY, ceilingY);
+                                       -sunToward_, kShadowMapSizes[c], floorY, ceilingY);
         // Widening the box toward the sun for every caster that can reach its stretch of the
         // view comes first; those that can are kept for the draw. A stretch with nothing to
         // receive a shadow gets none.
@@ -326,14 +442,20 @@ void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect
                 if (box.TakeCaster(item->center, item->extents)) cascadeCasters_.push_back(item);
         Cascade& cascade = cascades_[c];
         cascade.lightViewProj = box.ViewProjection();
-        const float texel = box.texelSize(kShadowMapSize);
+        const float texel = box.texelSize(kShadowMapSizes[c]);
         cascade.normalOffset = texel * kNormalOffsetTexels;
         const float depthRange = box.maxDepth - box.minDepth + 2.0f;  // the margin in ViewProjection
         cascade.bias = texel * kDepthBiasTexels / depthRange;
         if (c == 0) stats_.shadowTexel = texel;
 
         shadowMap_->Use(c);
+        bool culling = false;
         for (const Item* item : cascadeCasters_) {
+            if (item->renderer->closedCaster != culling) {
+                culling = item->renderer->closedCaster;
+                if (culling) glEnable(GL_CULL_FACE);
+                else glDisable(GL_CULL_FACE);
+            }
             SetMat4(depth.mvp, cascade.lightViewProj * item->model);
             glBindVertexArray(item->mesh->vao);
             glDrawElements(GL_TRIANGLES, item->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -341,6 +463,7 @@ void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect
             stats_.triangles += item->mesh->indexCount / 3;
         }
         stats_.shadowCasters += static_cast<int>(cascadeCasters_.size());
+        glDisable(GL_CULL_FACE);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -356,13 +479,22 @@ void GLRenderer::UseSurfaceProgram(GLProgram& p) {
     SetVec3(p.sunDir, sunToward_);
     SetRgb(p.sunColor, sunColor_);
     SetRgb(p.ambient, ambient_);
+    if (p.viewport >= 0) glUniform2f(p.viewport, static_cast<float>(target_.width()), static_cast<float>(target_.height()));
     if (p.lightViewProj0 < 0) return;  // no shadows in this program
     SetMat4(p.lightViewProj0, cascades_[0].lightViewProj);
     SetMat4(p.lightViewProj1, cascades_[1].lightViewProj);
     if (p.shadowNormalOffset >= 0) glUniform2f(p.shadowNormalOffset, cascades_[0].normalOffset, cascades_[1].normalOffset);
     if (p.shadowBias >= 0) glUniform2f(p.shadowBias, cascades_[0].bias, cascades_[1].bias);
     if (p.cascade >= 0) glUniform4f(p.cascade, cameraForward_.x, cameraForward_.y, cameraForward_.z, cascadeSplit_);
-    if (p.shadowEdge >= 0) glUniform1f(p.shadowEdge, 0.5f / static_cast<float>(kShadowMapSize));
+    if (p.shadowEdge >= 0)
+        glUniform2f(p.shadowEdge, 0.5f / static_cast<float>(kShadowMapSizes[0]), 0.5f / static_cast<float>(kShadowMapSizes[1]));
+    const int rects[] = {p.shadowRect0, p.shadowRect1};
+    for (int c = 0; c < kShadowCascades; ++c) {
+        if (rects[c] < 0) continue;
+        float rect[4];
+        shadowMap_->Rect(c, rect);
+        glUniform4fv(rects[c], 1, rect);
+    }
 }
 
 void GLRenderer::DrawItem(const Item& item, GLProgram& p) {
@@ -378,17 +510,72 @@ void GLRenderer::DrawItem(const Item& item, GLProgram& p) {
         SetColor(p.color, item.material->color);
         if (item.texture) glBindTexture(GL_TEXTURE_2D, item.texture);
     }
-    if (p.receiveShadows >= 0) glUniform1f(p.receiveShadows, item.renderer->receiveShadows ? 1.0f : 0.0f);
     glBindVertexArray(item.mesh->vao);
     glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     stats_.triangles += item.mesh->indexCount / 3;
 }
 
-void GLRenderer::SkyPass(const Camera& camera, float aspect) {
+const Material* GLRenderer::SkyMaterial(const Camera& camera) const {
     const Skybox* skybox = camera.GetComponent<Skybox>();
-    if (!skybox || !skybox->enabled() || !skybox->material || skybox->material->shader != ShaderKind::Sky) return;
-    const Material& m = *skybox->material;
+    if (!skybox || !skybox->enabled() || !skybox->material || skybox->material->shader != ShaderKind::Sky) return nullptr;
+    return skybox->material.get();
+}
+
+void GLRenderer::BakeSky(const Material& m) {
+    const SkyBaked wanted{&m, m.GetColor("_TopColor", {0.25f, 0.45f, 0.85f, 1}), m.GetColor("_HorizonColor", {0.75f, 0.82f, 0.9f, 1}),
+                          m.GetColor("_GroundColor", {0.35f, 0.33f, 0.3f, 1}), m.GetColor("_CloudColor", {1, 1, 1, 0})};
+    if (skyCube_ && wanted == skyBaked_) return;
+    skyBaked_ = wanted;
+    if (!skyCube_) {
+        glGenTextures(1, &skyCube_);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
+        for (int f = 0; f < 6; ++f)
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), 0, GL_RGBA8, kSkyCubeSize, kSkyCubeSize, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
+        if (desktop_) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);  // always so in GLES 3
+        glGenFramebuffers(1, &skyFbo_);
+    }
+    GLProgram& p = programs_.SkyBake();
+    glUseProgram(p.id);
+    SetRgb(p.top, wanted.top);
+    SetRgb(p.horizon, wanted.horizon);
+    SetRgb(p.ground, wanted.ground);
+    SetColor(p.cloud, {wanted.cloud.r, wanted.cloud.g, wanted.cloud.b, std::clamp(wanted.cloud.a, 0.0f, 1.0f)});
+    glBindFramebuffer(GL_FRAMEBUFFER, skyFbo_);
+    glViewport(0, 0, kSkyCubeSize, kSkyCubeSize);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindVertexArray(skyVao_);
+    // Each face's major axis and the directions of its texture's s and t, as cube lookups read them.
+    static constexpr float kFaces[6][3][3] = {
+        {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}}, {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},
+    };
+    for (int f = 0; f < 6; ++f) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), skyCube_, 0);
+        SetVec3(p.skyForward, {kFaces[f][0][0], kFaces[f][0][1], kFaces[f][0][2]});
+        SetVec3(p.skyRight, {kFaces[f][1][0], kFaces[f][1][1], kFaces[f][1][2]});
+        SetVec3(p.skyUp, {kFaces[f][2][0], kFaces[f][2][1], kFaces[f][2][2]});
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void GLRenderer::SkyPass(const Camera& camera, float aspect) {
+    const Material* sky = SkyMaterial(camera);
+    if (!sky) return;
+    const Material& m = *sky;
     GLProgram& p = programs_.Sky();
     glUseProgram(p.id);
     const Quat r = camera.transform().rotation();
@@ -396,9 +583,6 @@ void GLRenderer::SkyPass(const Camera& camera, float aspect) {
     SetVec3(p.skyForward, r.Forward());
     SetVec3(p.skyRight, r.Right() * (tanY * aspect));
     SetVec3(p.skyUp, r.Up() * tanY);
-    SetRgb(p.top, m.GetColor("_TopColor", {0.25f, 0.45f, 0.85f, 1}));
-    SetRgb(p.horizon, m.GetColor("_HorizonColor", {0.75f, 0.82f, 0.9f, 1}));
-    SetRgb(p.ground, m.GetColor("_GroundColor", {0.35f, 0.33f, 0.3f, 1}));
     SetRgb(p.sunColor, m.GetColor("_SunColor", {1, 0.95f, 0.8f, 1}));
     // The disc sits at _SunElevation above the horizon, turned about world up by _Rotation (a
     // positive turn carries it from +z toward +x, like every yaw in the game), and so do the clouds.
@@ -411,14 +595,15 @@ void GLRenderer::SkyPass(const Camera& camera, float aspect) {
         else glUniform2f(p.sunDisc, 2, 3);  // no disc and no glow
     }
     if (p.skyTurn >= 0) glUniform2f(p.skyTurn, std::cos(azimuth), std::sin(azimuth));
-    const Color cloud = m.GetColor("_CloudColor", {1, 1, 1, 0});
-    SetColor(p.cloud, {cloud.r, cloud.g, cloud.b, std::clamp(cloud.a, 0.0f, 1.0f)});
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);  // the screen triangle is wound for the screen, not the mirrored view
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     ++stats_.drawCalls;
     stats_.triangles += 1;
 }

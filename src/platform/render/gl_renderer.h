@@ -8,15 +8,17 @@
 //   1. gather: the mesh renderers' draw items, and the shadow casters among them in a list of
 //      their own;
 //   2. shadows: the casters inside the sun's fitted boxes into the shadow map's cascades;
-//   3. opaque: meshes in the camera's frustum, sorted by shader and material (near to far
-//      within one);
-//   4. sky: where nothing was drawn;
+//   3. opaque: meshes in the camera's frustum, near to far whatever their shader (on a software
+//      rasteriser a hidden fragment that the depth test rejects costs a fraction of a shaded
+//      one); the shadowed shader only for those within the shadows' reach;
+//   4. sky: where nothing was drawn, from a cube map baked when the sky's colours change;
 //   5. transparent: far to near;
 //   6. particles;
 //   7. resolve of the multisampled frame, then the overlays (the interface) over it.
 // ReadPixels and BlitTo give the resolved frame, overlays included.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +56,13 @@ public:
     void BlitTo(unsigned framebuffer, int width, int height) const { target_.BlitTo(framebuffer, width, height); }
     // Samples of the frame's colour buffer as the driver granted them (0: no multisampling).
     int samples() const { return target_.samples(); }
+    // The anti-aliasing of the last frame: Multisample or PostProcess when it was on (as the
+    // quality settings' method chose it for this context), Automatic when it was off.
+    AntiAliasingMethod antiAliasingUsed() const { return antiAliasingUsed_; }
+    // A software rasteriser (llvmpipe, softpipe): what the Automatic method goes by.
+    bool softwareRasteriser() const { return software_; }
+    // Per-pass figures in stats() from the next frame on (see PassProfiling).
+    void SetProfiling(PassProfiling profiling) { profiling_ = profiling; }
 
     // Overlays are drawn last in every frame, in the order added (see overlay_pass.h); the
     // renderer owns them and destroys them before its own GL objects.
@@ -62,10 +71,15 @@ public:
 
     // Two cascades of 1024² texels: the near one over the first kShadowSplit metres of the view
     // (the car and the road beside it, a few centimetres a texel), the far one beyond. Together
-    // half the fill of one 2048² map, and four times as sharp where shadows are looked at.
+    // half the fill of one 2048² map, and four times as sharp where shadows are looked at. Each
+    // cascade may have a size of its own; a 512² far one moved the rails' shadows visibly (its
+    // bias and normal offset grow with the texel), for under a millisecond.
     static constexpr int kShadowCascades = 2;
-    static constexpr int kShadowMapSize = 1024;  // texels across one cascade
+    static constexpr int kShadowMapSizes[kShadowCascades] = {1024, 1024};  // texels across each
     static constexpr float kShadowSplit = 20.0f;  // m along the view
+    // The sky's gradient and clouds are baked into a cube map of this many texels across a face
+    // (about two pixels of a 1280x720 view per texel) whenever they change.
+    static constexpr int kSkyCubeSize = 512;
 
 private:
     struct Item {
@@ -77,6 +91,7 @@ private:
         Mat4 model;
         Vec3 center, extents;
         float distance;  // m from the camera
+        float order;     // the opaque pass's key, near first
     };
     struct ParticleVertex {
         float position[3];
@@ -88,6 +103,7 @@ private:
     Camera* ViewingCamera() const;
     const Light* Sun() const;
     void GatherPass();
+    void BeginTarget(int width, int height);
     void ClearPass(int width, int height, const Camera* camera);
     void DrawScene(const Camera& camera, int width, int height);
     void SetUpView(const Camera& camera, float aspect);
@@ -95,11 +111,17 @@ private:
     void ShadowPass(const Light& sun, const Camera& camera, float aspect);
     void SortVisible();
     void OpaquePass();
+    const Material* SkyMaterial(const Camera& camera) const;
+    void BakeSky(const Material& sky);
     void SkyPass(const Camera& camera, float aspect);
     void TransparentPass();
     void ParticlePass();
+    void ResolvePass();
     void OverlayPasses();
     void FinishFrame();
+
+    void BeginPass(RenderPass pass);
+    void EndPass();
 
     void DrawList(const std::vector<const Item*>& list);
     void UseSurfaceProgram(GLProgram& program);
@@ -108,12 +130,18 @@ private:
 
     Runtime& runtime_;
     bool desktop_;  // desktop GL, not GLES
+    bool software_;
+    AntiAliasingMethod antiAliasingUsed_ = AntiAliasingMethod::Automatic;
     GLPrograms programs_;
     GLMeshCache meshes_;
     GLRenderTarget target_;
     std::unique_ptr<GLShadowMap> shadowMap_;
     FrameStats stats_;
     std::uint64_t frame_ = 0;
+    PassProfiling profiling_;
+    RenderPass pass_ = RenderPass::Count;  // the one being measured
+    std::chrono::steady_clock::time_point passStart_;
+    unsigned passQueries_[2] = {0, 0};  // fragment shader invocations, samples passed
 
     // The frame's view, kept for the passes.
     Mat4 viewProj_;
@@ -124,6 +152,7 @@ private:
     };
     Cascade cascades_[kShadowCascades];
     float cascadeSplit_ = 0;  // m along the view where the near cascade ends
+    float shadowReach_ = 0;   // m from the camera that shadows are drawn to
     Vec3 cameraPosition_, cameraRight_, cameraUp_, cameraForward_;
     Vec3 sunToward_;
     Color sunColor_, ambient_;
@@ -141,6 +170,12 @@ private:
     std::vector<std::uint32_t> particleIndices_;
     unsigned particleVao_ = 0, particleVbo_ = 0, particleEbo_ = 0, skyVao_ = 0;
     std::size_t particleIndexCapacity_ = 0;
+    unsigned skyCube_ = 0, skyFbo_ = 0;
+    struct SkyBaked {
+        const Material* material = nullptr;
+        Color top, horizon, ground, cloud;
+        bool operator==(const SkyBaked&) const = default;
+    } skyBaked_;
     std::string error_;
     const Material* lastMaterial_ = nullptr;  // whose colour the bound program holds
     std::vector<std::unique_ptr<OverlayPass>> overlays_;

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -77,11 +78,15 @@ Mat4 ShadowBox::ViewProjection() const {
            Mat4::View(Vec3::Zero(), rotation);
 }
 
-GLShadowMap::GLShadowMap(int resolution, int cascades) : resolution_(resolution), cascades_(cascades) {
+GLShadowMap::GLShadowMap(std::vector<int> sizes) : sizes_(std::move(sizes)) {
+    for (int size : sizes_) {
+        left_.push_back(width_);
+        width_ += size;
+        height_ = std::max(height_, size);
+    }
     glGenTextures(1, &depth_);
     glBindTexture(GL_TEXTURE_2D, depth_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution * cascades, resolution, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width_, height_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     // Hard shadows; the linear filter blends the four nearest comparisons so that edges do not
     // show the texel grid as stairs.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -110,12 +115,23 @@ GLShadowMap::~GLShadowMap() {
 
 void GLShadowMap::Begin() {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, resolution_ * cascades_, resolution_);
+    glViewport(0, 0, width_, height_);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
-void GLShadowMap::Use(int cascade) { glViewport(cascade * resolution_, 0, resolution_, resolution_); }
+void GLShadowMap::Use(int cascade) {
+    const auto c = static_cast<std::size_t>(cascade);
+    glViewport(left_[c], 0, sizes_[c], sizes_[c]);
+}
+
+void GLShadowMap::Rect(int cascade, float rect[4]) const {
+    const auto c = static_cast<std::size_t>(cascade);
+    rect[0] = static_cast<float>(left_[c]) / static_cast<float>(width_);
+    rect[1] = 0;
+    rect[2] = static_cast<float>(sizes_[c]) / static_cast<float>(width_);
+    rect[3] = static_cast<float>(sizes_[c]) / static_cast<float>(height_);
+}
 
 void GLShadowMap::BindTexture(int unit) const {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));

@@ -1,9 +1,11 @@
 // The sun's shadow map: cascades side by side in one depth texture, each drawn from the sun with
 // an orthographic box fitted around one stretch of the camera's view (the nearest for the first,
 // out to Light::shadowDistance for the last), extended toward the sun only as far as the casters
-// that can throw a shadow into it. Tight boxes are what make 1024² cascades sharp and cheap: the
+// that can throw a shadow into it. Tight boxes are what make small cascades sharp and cheap: the
 // cost is in the depth pass's fill, so only the casters inside a box are drawn into it.
 #pragma once
+
+#include <vector>
 
 #include "platform/base/math.h"
 #include "platform/render/mat4.h"
@@ -34,8 +36,8 @@ struct ShadowBox {
 
 class GLShadowMap {
 public:
-    // `cascades` maps of `resolution`² texels, left to right.
-    GLShadowMap(int resolution, int cascades);
+    // One square map per cascade, of sizes[c]² texels, left to right along the bottom.
+    explicit GLShadowMap(std::vector<int> sizes);
     ~GLShadowMap();
     GLShadowMap(const GLShadowMap&) = delete;
     GLShadowMap& operator=(const GLShadowMap&) = delete;
@@ -43,10 +45,13 @@ public:
     void Begin();            // binds and clears it for the depth pass
     void Use(int cascade);   // the viewport of one cascade
     void BindTexture(int unit) const;
-    int resolution() const { return resolution_; }
+    int resolution(int cascade) const { return sizes_[static_cast<std::size_t>(cascade)]; }
+    // Where a cascade lies in the texture, in its 0..1: x, y of its corner, then width, height.
+    void Rect(int cascade, float rect[4]) const;
 
 private:
-    int resolution_, cascades_;
+    std::vector<int> sizes_, left_;  // texels; left_ where each starts
+    int width_ = 0, height_ = 0;
     unsigned fbo_ = 0, depth_ = 0;
 };
 

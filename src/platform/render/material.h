@@ -40,6 +40,11 @@ struct Material {
     std::shared_ptr<Texture> mainTexture;  // optional
     ShaderKind shader = ShaderKind::Standard;
     bool transparent = false;             // alpha blended, drawn after the opaque geometry
+    // Lines narrower than a pixel far away (road markings): widened on the screen to a pixel
+    // and blended by the share of it they cover, as multisampling would show them, so that they
+    // do not break into dashes. The mesh's uvs hold each vertex's offset (x, z) from the
+    // line's middle, in the mesh's space; drawn blended after the opaque geometry.
+    bool thinLines = false;
 
     // Named properties. A Sky material reads the colours "_TopColor", "_HorizonColor",
     // "_GroundColor", "_SunColor", "_CloudColor" (alpha: the cloud cover, 0 for none) and the

@@ -18,6 +18,9 @@ public:
     std::shared_ptr<Material> material;  // shared: painting a material repaints every user
     bool castShadows = true;
     bool receiveShadows = true;
+    // A closed solid casts from the faces toward the sun alone (the far ones lie behind them);
+    // an open mesh (a deck, a sign) casts from both sides.
+    bool closedCaster = false;
 };
 
 }  // namespace Kestrel::Engine

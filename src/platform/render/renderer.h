@@ -13,6 +13,21 @@
 
 namespace Kestrel::Engine {
 
+// The renderer's passes in the order a frame runs them, for the per-pass figures below.
+enum class RenderPass { Shadows, Clear, Opaque, Sky, Transparent, Particles, Resolve, Overlays, Count };
+inline constexpr int kRenderPassCount = static_cast<int>(RenderPass::Count);
+inline constexpr const char* kRenderPassNames[kRenderPassCount] = {"shadows", "clear", "opaque", "sky",
+                                                                   "transparent", "particles", "resolve", "overlays"};
+
+// What a profiling frame measures per pass (both cost the frame what they measure: keep them to
+// benches). `time` finishes the GL work after every pass, so that each pass's milliseconds are
+// its own; `fragments` counts the fragment shader's invocations and the samples that passed the
+// depth test (desktop GL only).
+struct PassProfiling {
+    bool time = false;
+    bool fragments = false;
+};
+
 struct FrameStats {
     int drawCalls = 0;
     std::int64_t triangles = 0;
@@ -22,6 +37,11 @@ struct FrameStats {
     // Wall time spent in Render(). On software GL this includes the rasteriser's work wherever
     // the driver waits for it (resolving samples, reading the shadow map), so it is not pure CPU.
     double cpuMilliseconds = 0;
+    // With PassProfiling on: per RenderPass, wall milliseconds, fragment shader invocations and
+    // samples passed.
+    double passMilliseconds[kRenderPassCount] = {};
+    std::int64_t passFragments[kRenderPassCount] = {};
+    std::int64_t passSamples[kRenderPassCount] = {};
 };
 
 class Renderer : public RuntimeService {

@@ -10,8 +10,18 @@ namespace Kestrel::Engine {
 
 enum class ShadowQuality { Disable, HardOnly, All };
 
+// How anti-aliasing is done when it is on. Multisampling shades once per pixel but tests depth,
+// stores and resolves every sample: free on a GPU, the dearest part of a frame on a software
+// rasteriser, where smoothing the edges of the finished frame in one pass costs a fraction of it.
+enum class AntiAliasingMethod {
+    Automatic,    // post-processing on a software rasteriser, multisampling otherwise
+    Multisample,  // `antiAliasing` samples per pixel, resolved
+    PostProcess,  // edges found and smoothed in the finished frame
+};
+
 struct QualitySettings {
-    int antiAliasing = 0;  // multisample count; 0 is off
+    int antiAliasing = 0;  // the multisample count asked for; 0 is off, whatever the method
+    AntiAliasingMethod antiAliasingMethod = AntiAliasingMethod::Automatic;
     ShadowQuality shadows = ShadowQuality::All;
 };
 

@@ -1,6 +1,7 @@
-// Fog, shadows, multisampling and the sky, each against its off state.
+// Fog, shadows, anti-aliasing and the sky, each against its off state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "gl_scene.h"
@@ -69,7 +70,71 @@ TEST_F(GLEffectsTest, ABoxShadowsTheGroundWhenShadowsAreOn) {
     EXPECT_EQ(renderer->stats().shadowCasters, 2) << "the ground and the box; not the far box";
 }
 
-TEST_F(GLEffectsTest, MultisamplingBlendsEdgesWhereNoneGivesHardOnes) {
+TEST_F(GLEffectsTest, AClosedCasterCastsFromItsFacesTowardTheSunAndAnOpenOneFromBoth) {
+    // A one-sided square floating over the ground: a closed caster is drawn into the shadow map
+    // from the faces toward the sun alone, so the square casts when it faces the sun and not
+    // when it faces away; an open caster casts either way.
+    Camera& cam = AddCamera({0, 40, 0}, Euler(90, 0, 0));
+    AddMesh("Ground", Square(100), Lit({1, 1, 1, 1}), {0, 0, 0});
+    AddSun(LookRotation({0, -1, 1}));
+    rt.quality().shadows = ShadowQuality::HardOnly;
+    Draw();
+    int x = 0, y = 0, lx = 0, ly = 0;
+    PixelOf(cam, {0, 0, 10}, x, y);  // where the square's shadow falls, 10 m off along the rays
+    PixelOf(cam, {15, 0, 10}, lx, ly);
+    const struct { bool facesSun, closed, shadowed; } cases[] = {
+        {true, true, true}, {false, true, false}, {true, false, true}, {false, false, true},
+    };
+    for (const auto& c : cases) {
+        GameObject& square = AddMesh("Square", Square(6, !c.facesSun), Lit({1, 1, 1, 1}), {0, 10, 0});
+        square.GetComponent<MeshRenderer>()->closedCaster = c.closed;
+        Draw();
+        const int lit = At(lx, ly).r;
+        if (c.shadowed) EXPECT_LT(At(x, y).r, lit - 60) << c.facesSun << c.closed;
+        else EXPECT_NEAR(At(x, y).r, lit, 2) << c.facesSun << c.closed;
+        square.SetActive(false);
+    }
+}
+
+TEST_F(GLEffectsTest, AThinLineStaysUnbrokenFarAwayWhereAPlainOneBreaksIntoDashes) {
+    // A white line a centimetre wide on the ground, running away from the camera: a tenth of a
+    // pixel wide 10 m off, it leaves most rows it crosses empty when drawn as it is.
+    Camera& cam = AddCamera({0, 1, 0}, Euler(10, 0, 0));
+    auto line = std::make_shared<Mesh>();
+    const float w = 0.005f;  // half width
+    line->positions = {{-w, 0, 5}, {w, 0, 5}, {w, 0, 200}, {-w, 0, 200}};
+    line->uvs = {{-w, 0}, {w, 0}, {w, 0}, {-w, 0}};  // offsets from the line's middle
+    line->indices = {0, 2, 1, 0, 3, 2};
+    line->RecalculateNormals();
+    auto unlit = Unlit({1, 1, 1, 1});
+    AddMesh("Line", line, unlit, {0, 0, 0});
+    Draw();
+    int x = 0, nearRow = 0, farRow = 0;
+    PixelOf(cam, {0, 0, 6}, x, nearRow);
+    PixelOf(cam, {0, 0, 100}, x, farRow);
+    ASSERT_GT(nearRow - farRow, 10);
+    // The rows the line crosses that show it at all, and its brightest pixel.
+    auto rowsShown = [&](int& brightest) {
+        int shown = 0;
+        brightest = 0;
+        for (int y = farRow; y <= nearRow; ++y) {
+            int row = 0;
+            for (int c = x - 3; c <= x + 3; ++c) row = std::max(row, At(c, y).r);
+            if (row > 3) ++shown;
+            brightest = std::max(brightest, row);
+        }
+        return shown;
+    };
+    const int rows = nearRow - farRow + 1;
+    int brightest = 0;
+    EXPECT_LT(rowsShown(brightest), rows / 2) << "a plain line breaks up";
+    unlit->thinLines = true;
+    Draw();
+    EXPECT_EQ(rowsShown(brightest), rows) << "a thin line shows in every row";
+    EXPECT_LT(brightest, 128) << "and only as bright as the share of a pixel it covers";
+}
+
+TEST_F(GLEffectsTest, EachAntiAliasingMethodBlendsEdgesWhereNoneGivesHardOnes) {
     AddCamera({0, 0, 0});
     AddMesh("Cube", Box(), Unlit({1, 0, 0, 1}), {0, 0, 4}, Euler(0, 0, 30));
     auto countBlended = [this] {
@@ -82,13 +147,55 @@ TEST_F(GLEffectsTest, MultisamplingBlendsEdgesWhereNoneGivesHardOnes) {
     Draw();
     EXPECT_EQ(countBlended(), 0);
     EXPECT_EQ(renderer->samples(), 0);
-    rt.quality().antiAliasing = 2;
+    const AntiAliasingMethod automatic =
+        renderer->softwareRasteriser() ? AntiAliasingMethod::PostProcess : AntiAliasingMethod::Multisample;
+    const struct { AntiAliasingMethod asked, used; } cases[] = {
+        {AntiAliasingMethod::Multisample, AntiAliasingMethod::Multisample},
+        {AntiAliasingMethod::PostProcess, AntiAliasingMethod::PostProcess},
+        {AntiAliasingMethod::Automatic, automatic},
+    };
+    for (const auto& c : cases) {
+        const int k = static_cast<int>(c.asked);
+        rt.quality().antiAliasing = 2;
+        rt.quality().antiAliasingMethod = c.asked;
+        Draw();
+        EXPECT_EQ(renderer->antiAliasingUsed(), c.used) << k;
+        if (c.used == AntiAliasingMethod::Multisample) EXPECT_GE(renderer->samples(), 2) << k;
+        else EXPECT_EQ(renderer->samples(), 0) << k;
+        const int blended = countBlended();
+        EXPECT_GT(blended, 20) << k;
+        EXPECT_EQ(At(kWidth / 2, kHeight / 2).r, 255) << "the face's inside stays as drawn, " << k;
+        EXPECT_EQ(At(2, 2).r, 0) << "and the background, " << k;
+        rt.quality().antiAliasing = 0;
+        Draw();
+        EXPECT_EQ(countBlended(), 0) << "switching off drops the anti-aliasing, " << k;
+        EXPECT_EQ(renderer->antiAliasingUsed(), AntiAliasingMethod::Automatic) << k;
+    }
+}
+
+TEST_F(GLEffectsTest, EachAntiAliasingMethodSmoothsAShallowEdgeAlongItsWholeLength) {
+    // A red face whose top edge climbs one pixel in about twenty across the frame: its stairs are
+    // long runs, which only following the edge to its ends can turn into a ramp.
+    AddCamera({0, 0, 0});
+    AddMesh("Face", Box({20, 20, 0.1f}), Unlit({1, 0, 0, 1}), {0, -10, 20}, Euler(0, 0, 3));
+    auto rampColumns = [this] {
+        int columns = 0;
+        for (int x = 20; x < kWidth - 20; ++x)
+            for (int y = 0; y < height; ++y)
+                if (int r = At(x, y).r; r > 25 && r < 230) {
+                    ++columns;
+                    break;
+                }
+        return columns;
+    };
     Draw();
-    EXPECT_GE(renderer->samples(), 2);
-    EXPECT_GT(countBlended(), 20);
-    rt.quality().antiAliasing = 0;
-    Draw();
-    EXPECT_EQ(countBlended(), 0) << "switching back drops the multisampled buffer";
+    EXPECT_EQ(rampColumns(), 0);
+    for (AntiAliasingMethod method : {AntiAliasingMethod::Multisample, AntiAliasingMethod::PostProcess}) {
+        rt.quality().antiAliasing = 2;
+        rt.quality().antiAliasingMethod = method;
+        Draw();
+        EXPECT_GT(rampColumns(), (kWidth - 40) / 2) << static_cast<int>(method);
+    }
 }
 
 TEST_F(GLEffectsTest, TheSkyHasItsGradientAndASunDiscTurnedByRotation) {
