@@ -149,6 +149,7 @@ private:
     Engine::Ref<Corvid::Traffic::TrafficPath> lane_;  // the lane being followed
     float sinceLaneChange_ = 10.0f;
     float stuckTime_ = 0;
+    float standstillTime_ = 0;  // s below the stuck speed, whatever the plan
     float waitTime_ = 0;  // s held up at a standstill
     float steerAccumulator_ = 0;
     float yawIntegral_ = 0;  // rad of yaw the car fell short of
