@@ -19,6 +19,8 @@
 #include "core/program.h"
 #include "platform/runtime/runtime.h"
 #include "routing/player.h"
+#include "traffic/traffic_move.h"
+#include "traffic/traffic_pooling.h"
 
 namespace Kestrel::App {
 
@@ -62,8 +64,27 @@ std::string WithSaved(std::string json, bool saved) {
 
 }  // namespace
 
+std::string ProgressJson(double simSeconds, const GameManager* game) {
+    int32_t relocations = 0, inService = 0, wrecks = 0;
+    if (game && game->player) {
+        relocations = game->player->relocationCount();
+        if (const TrafficPooling* pool = game->player->trafficPooling.get()) {
+            for (const auto& car : pool->spawnList) {
+                if (!car) continue;
+                ++inService;
+                const TrafficMove* move = car->GetComponent<TrafficMove>();
+                if (move && move->isDead()) ++wrecks;
+            }
+        }
+    }
+    const double mileage = Program::global() ? Program::global()->saveData().mileage : 0.0;
+    return std::string("{\"simSeconds\":") + Number(simSeconds) + ",\"mileage\":" + Number(mileage) +
+           ",\"relocations\":" + Number(relocations) + ",\"traffic\":" + Number(inService) + ",\"wrecks\":" +
+           Number(wrecks) + "}";
+}
+
 AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manual, float maxSeconds, FramePump* pump,
-                             float afterFinish) {
+                             float afterFinish, float reportEvery) {
     auto owned = std::make_unique<AutopilotDriver>(runtime, AutopilotSettings{mode, manual});
     AutopilotDriver& driver = *owned;
     if (pump) runtime.SetInputSource(std::make_unique<DriverOverDevice>(pump->CreateDeviceSource(), std::move(owned)));
@@ -76,6 +97,7 @@ AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manua
     double finishedAt = 0;
     GameManager* game = nullptr;
     const bool failedAtOnce = pump && !pump->RunDue(result.screenshotError);
+    double nextReport = reportEvery;
     while (!failedAtOnce && result.simSeconds < maxSeconds && !QuitSignalled()) {
         float dt = kFrame;
         if (pump && !pump->Begin(dt)) break;
@@ -86,6 +108,10 @@ AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manua
             if (!pump->RunDue(result.screenshotError) || pump->scriptQuit()) break;
         }
         game = driver.gameManager();
+        if (reportEvery > 0 && result.simSeconds >= nextReport - kFrame / 2) {
+            std::cerr << ProgressJson(result.simSeconds, game) << std::endl;
+            nextReport += reportEvery;
+        }
         if (game && game->state() == GameState::Finished) {
             if (!result.finished) finishedAt = result.simSeconds;
             result.finished = true;
@@ -159,7 +185,7 @@ int RunAutopilotCommand(const CommandLine& cl) {
     AutopilotResult result;
     try {
         result = RunAutopilot(runtime, mode, cl.manual, bound, pump.get(),
-                              cl.audioOut.empty() ? 0.0f : kRecordedResultSeconds);
+                              cl.audioOut.empty() ? 0.0f : kRecordedResultSeconds, cl.reportEvery.value_or(0.0f));
     } catch (const std::exception& e) {  // a screenshot's offscreen context that cannot be made
         std::cerr << "kestrel: " << e.what() << "\n";
         return 1;

@@ -483,15 +483,21 @@ void AutopilotDriver::KeepPace(const CarState& car, float target, float dt) {
 }
 
 void AutopilotDriver::GetUnstuck(const CarState& car, float target, float dt) {
-    // A car that cannot move although the road is free, or that stands nose to nose with a wreck it
-    // cannot steer around, asks for a reset (and comes back with room to turn).
+    // A car that cannot move although it means to (a free road, or a gap it creeps toward while it
+    // is wedged among wrecks), or that stands nose to nose with a wreck it cannot steer around,
+    // asks for a reset (and comes back with room to turn).
     const AutopilotTuning& k = kAutopilotTuning;
-    if (std::fabs(car.speed) < k.stuckSpeed && (target > k.freeRoadTarget || (waitTime_ > k.squeezeAfter && target == 0))) {
+    const bool standing = std::fabs(car.speed) < k.stuckSpeed;
+    if (standing && (target > k.waitingTarget || (waitTime_ > k.squeezeAfter && target == 0))) {
         stuckTime_ += dt;
         if (stuckTime_ > k.stuckSeconds) PressReset();
     } else {
         stuckTime_ = 0;
     }
+    // Whatever the plan says, a car that has not moved for this long is not going to: traffic never
+    // stops of itself, so only wrecks hold it, and they pile up behind one another meanwhile.
+    standstillTime_ = standing ? standstillTime_ + dt : 0.0f;
+    if (standstillTime_ > k.standstillSeconds) PressReset();
 }
 
 bool AutopilotDriver::FindGap(const std::vector<NearLane>& lanes, const std::vector<Sighting>& seen, float myLateral,
@@ -557,7 +563,7 @@ void AutopilotDriver::Pedals(bool gas, bool brake) {
 
 void AutopilotDriver::PressReset() {
     tilt_->OnResetButtonClicked();
-    stuckTime_ = 0;
+    stuckTime_ = standstillTime_ = 0;
     yawIntegral_ = 0;  // the wait goes on: whatever held the car up is still ahead
     lane_ = nullptr;
 }

@@ -69,9 +69,13 @@ class FramePump;
 // Boots the game in `runtime` with the driver as its input and runs until MODE has finished (and
 // `afterFinish` simulated seconds more have passed, within the bound) or `maxSeconds` of simulated
 // time have passed; then quits the way the application quits. Frames are 1/60 s as fast as the CPU
-// allows, unless `pump` paces and shows them (the window).
+// allows, unless `pump` paces and shows them (the window). With `reportEvery` above 0, a progress
+// line (ProgressJson) goes to stderr every that many simulated seconds.
 AutopilotResult RunAutopilot(Engine::Runtime& runtime, GameMode mode, bool manual, float maxSeconds,
-                             FramePump* pump = nullptr, float afterFinish = 0.0f);
+                             FramePump* pump = nullptr, float afterFinish = 0.0f, float reportEvery = 0.0f);
+// One line on a drive under way: simulated seconds, the profile's mileage, relocations so far, and
+// the traffic in service with the wrecks among it (what a road that jams shows first).
+std::string ProgressJson(double simSeconds, const GameManager* game);
 
 class AutopilotDriver : public Engine::InputSource {
 public:
@@ -153,6 +157,7 @@ private:
     Engine::Ref<Corvid::Traffic::TrafficPath> lane_;  // the lane being followed
     float sinceLaneChange_ = 10.0f;
     float stuckTime_ = 0;
+    float standstillTime_ = 0;  // s below the stuck speed, whatever the plan
     float waitTime_ = 0;  // s held up at a standstill
     float steerAccumulator_ = 0;
     float yawIntegral_ = 0;  // rad of yaw the car fell short of

@@ -80,8 +80,8 @@ struct AutopilotTuning {
     float waitingTarget = 3.0f;       // m/s: a target below this is being held up
     float movingOnSpeed = 5.0f;       // m/s: faster than this, the wait is over
     float stuckSpeed = 1.0f;          // m/s: slower than this is not moving at all
-    float freeRoadTarget = 5.0f;      // m/s: a target above this means the road is free
-    float stuckSeconds = 5.0f;        // s at a standstill with the road free before a reset
+    float stuckSeconds = 5.0f;        // s at a standstill, meaning to move, before a reset
+    float standstillSeconds = 30.0f;  // s at a standstill for any reason before a reset
     float offRoadBrakeSpeed = 0.5f;   // m/s: off the road the car brakes until below this
 
     // Shifting by swipes

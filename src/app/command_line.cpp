@@ -204,6 +204,19 @@ constexpr Option kOptions[] = {
          p.cl.maxSeconds = s;
          return true;
      }},
+    {"--report-every", "S",
+     "with --autopilot: every S simulated seconds print a JSON line on stderr (simSeconds, mileage, "
+     "relocations, traffic in service and wrecks among it), for watching a long drive",
+     false,
+     [](const std::string& v, Parsed& p, std::string& error) {
+         float s = 0;
+         if (!ParseSeconds(v, s) || !(s > 0 && s <= kMaxSimulatedSeconds)) {
+             error = "--report-every needs a number of seconds above 0, not " + Quoted(v);
+             return false;
+         }
+         p.cl.reportEvery = s;
+         return true;
+     }},
     {"--help", "", "show this text", false,
      [](const std::string&, Parsed& p, std::string&) { return p.help = true; }},
     {"--version", "", "show the version", false,
@@ -326,6 +339,7 @@ bool Resolve(Parsed& p, CommandLine& out, std::string& error) {
         return true;
     }
     if (out.maxSeconds) { error = "--max-seconds needs --autopilot"; return false; }
+    if (out.reportEvery) { error = "--report-every needs --autopilot"; return false; }
     if (!out.testTrackScript.empty()) {
         if (!p.headless) { error = "--test-track runs headless: add --headless"; return false; }
         if (out.frames) { error = "--frames does not apply to --test-track (the script sets the length)"; return false; }

@@ -19,6 +19,7 @@ struct CommandLine {
     bool manual = false;            // --manual: automatic transmission off
     std::string autopilotMode;      // --autopilot MODE: a GameMode name
     std::optional<float> maxSeconds;  // --max-seconds S: simulated seconds of an autopilot run
+    std::optional<float> reportEvery;  // --report-every S: a progress line on stderr every S simulated seconds
     bool headless = false;          // --headless: no window, no GL (except for a screenshot)
     std::string mode;               // --mode MODE: started once the title has loaded
     std::string screenshotPath;     // --screenshot FILE (with --at SECONDS of unscaled time)

@@ -36,12 +36,15 @@ struct Kind {
 
 constexpr float kCruiseSpread = 2.5f;  // m/s either side of a kind's pace
 
-// Boxes stand on the road (a traffic car slides on its body; it has no wheels).
+// Boxes stand on the road (a traffic car slides on its body; it has no wheels). Masses stay at a
+// light lorry's and below: the pool drops every car 0.1 m onto the road, and with three times
+// gravity that landing's impulse grows with the mass; beyond about 6 t it passes the 20000 of the
+// hard-hit rule, and a car back in service for its second time would land as a wreck.
 constexpr Kind kKinds[] = {
     {"Hatchback", 1100, 0.05f, {{0, 0.45f, 0}, {1.7f, 0.9f, 4.0f}}, {{0, 1.2f, -0.3f}, {1.55f, 0.6f, 2.4f}}, 24.0f, TrafficStyle::Hatchback},
     {"Saloon", 1450, 0.05f, {{0, 0.45f, 0}, {1.8f, 0.9f, 4.7f}}, {{0, 1.15f, -0.2f}, {1.6f, 0.5f, 2.6f}}, 27.0f, TrafficStyle::Saloon},
     {"Van", 2100, 0.05f, {{0, 0.5f, 0}, {1.9f, 1.0f, 5.0f}}, {{0, 1.5f, -0.3f}, {1.85f, 1.0f, 4.2f}}, 22.0f, TrafficStyle::Van},
-    {"Lorry", 9000, 0.05f, {{0, 0.7f, 0}, {2.5f, 1.4f, 8.5f}}, {{0, 2.4f, -0.8f}, {2.45f, 2.0f, 6.6f}}, 19.0f, TrafficStyle::Lorry},
+    {"Lorry", 3500, 0.05f, {{0, 0.7f, 0}, {2.5f, 1.4f, 8.5f}}, {{0, 2.4f, -0.8f}, {2.45f, 2.0f, 6.6f}}, 19.0f, TrafficStyle::Lorry},
 };
 
 // Meshes per kind, built on first use and shared by every copy.

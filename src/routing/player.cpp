@@ -64,15 +64,22 @@ void Player::Relocate() {
 
     const int traffic = runtime().layers().GetMask({"Traffic"});
     std::vector<Engine::GameObject*> cleared;
-    for (Engine::Collider* c : world.OverlapSphere(target, kClearTrafficRadius, traffic,
-                                                   Engine::QueryTriggerInteraction::Ignore)) {
-        // A traffic car's boxes may sit on child objects of the one carrying its behaviour; a car
-        // with several boxes in reach is handed back once.
-        TrafficMove* move = c->GetComponentInParent<TrafficMove>();
-        if (!move) continue;
-        Engine::GameObject* car = &move->gameObject();
-        if (std::find(cleared.begin(), cleared.end(), car) == cleared.end()) cleared.push_back(car);
-    }
+    // Every car close to the spot, and the wrecks anywhere within the relocation distance. A car
+    // held up by a pile of wrecks is within that reach of its last checkpoint, and so is the near
+    // end of the pile; the pool retires wrecks only far from the car, so a pile it cannot get past
+    // would block the road for good.
+    const auto clear = [&](float radius, bool wrecksOnly) {
+        for (Engine::Collider* c : world.OverlapSphere(target, radius, traffic, Engine::QueryTriggerInteraction::Ignore)) {
+            // A traffic car's boxes may sit on child objects of the one carrying its behaviour; a
+            // car with several boxes in reach is handed back once.
+            TrafficMove* move = c->GetComponentInParent<TrafficMove>();
+            if (!move || (wrecksOnly && !move->isDead())) continue;
+            Engine::GameObject* car = &move->gameObject();
+            if (std::find(cleared.begin(), cleared.end(), car) == cleared.end()) cleared.push_back(car);
+        }
+    };
+    clear(kClearTrafficRadius, false);
+    clear(forceRespawnDistanceToLastCheckpoint, true);
     if (!trafficPooling) return;
     for (Engine::GameObject* car : cleared) trafficPooling->ClearTraffic(*car);
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "../support/run_process.h"
 #include "../support/temp_dir.h"
@@ -115,6 +117,29 @@ TEST(AutopilotRuns, AnUnfinishedDriveExitsWithOneAndStillSavesItsMileage) {
     json profile = Profile(dir);
     EXPECT_TRUE(profile["run30kmRecords"].empty());
     EXPECT_GT(profile["mileage"].get<double>(), 100.0) << "quitting during a drive saves";
+}
+
+TEST(AutopilotRuns, ReportsProgressOnStderrAndKeepsStdoutToTheResult) {
+    Testing::TempDir dir;
+    Testing::ProcessResult r = Testing::RunKestrel("--headless --autopilot FreeRoam --max-seconds 30 --report-every 10 --data-dir " + dir.str());
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    const json result = json::parse(r.out);
+    std::istringstream lines(r.err);
+    std::vector<json> reports;
+    for (std::string l; std::getline(lines, l);) reports.push_back(json::parse(l));
+    ASSERT_EQ(reports.size(), 3u) << r.err;
+    double mileage = 0;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_NEAR(reports[i]["simSeconds"].get<double>(), 10.0 * static_cast<double>(i + 1), 0.02);
+        EXPECT_GE(reports[i]["mileage"].get<double>(), mileage);
+        mileage = reports[i]["mileage"];
+        EXPECT_LE(reports[i]["wrecks"].get<int>(), reports[i]["traffic"].get<int>());
+        EXPECT_LE(reports[i]["traffic"].get<int>(), 40);
+    }
+    EXPECT_GT(reports.back()["traffic"].get<int>(), 0) << "the road has traffic by 30 s";
+    EXPECT_DOUBLE_EQ(reports.back()["mileage"].get<double>(), result["mileage"].get<double>());
+    EXPECT_EQ(reports.back()["relocations"], result["relocations"]);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ TEST(CommandLine, AcceptsTheDocumentedForms) {
         {{"--headless", "--screenshot", "a.png", "--at", "0"}, CommandLine::Command::Headless},
         {{"--headless", "--mode", "Run5km", "--input-script", "s.txt"}, CommandLine::Command::Headless},
         {{"--headless", "--autopilot", "Run5km", "--input-script", "s.txt"}, CommandLine::Command::Autopilot},
+        {{"--headless", "--autopilot", "FreeRoam", "--max-seconds", "360000", "--report-every", "1800"}, CommandLine::Command::Autopilot},
     };
     for (const Case& c : cases) {
         CommandLine cl;
@@ -74,6 +75,7 @@ TEST(CommandLine, TheHelpShowsEveryOptionTheParserTakes) {
         {"--manual", {"--headless", "--test-track", "s", "--manual"}}, {"--mode MODE", {"--mode", "Run5km"}},
         {"--screenshot FILE", {"--screenshot", "a.png", "--at", "1"}}, {"--at SECONDS", {"--screenshot", "a.png", "--at", "1"}},
         {"--autopilot MODE", {"--autopilot", "Run5km"}}, {"--max-seconds S", {"--autopilot", "Run5km", "--max-seconds", "1"}},
+        {"--report-every S", {"--autopilot", "FreeRoam", "--report-every", "60"}},
         {"--input-script FILE", {"--input-script", "s.txt"}}, {"--help", {"--help"}}, {"--version", {"--version"}},
     };
     for (const auto& o : options) {
@@ -105,6 +107,9 @@ TEST(CommandLine, RejectsMalformedArgumentsWithOneLine) {
         {"--headless", "--frames", "-0"}, {"--headless", "--frames", "+5"}, {"--mode", "Run5km\n"},
         {"--headless", "--autopilot", "Run5km\r\n"}, {"--bogus\nline"}, {"profile", "show\n"},
         {"--input-script"}, {"--input-script", ""}, {"--headless", "--test-track", "s.csv", "--input-script", "s.txt"},
+        {"--headless", "--autopilot", "Run5km\n"}, {"--headless", "--autopilot", "\tRun5km"},
+        {"--headless", "--report-every", "60"}, {"--headless", "--autopilot", "FreeRoam", "--report-every", "0"},
+        {"--headless", "--autopilot", "FreeRoam", "--report-every", "-5"}, {"--headless", "--autopilot", "FreeRoam", "--report-every", "nan"},
     };
     for (const auto& args : bad) {
         CommandLine cl;
@@ -119,7 +124,8 @@ using Testing::ProcessResult;
 ProcessResult Kestrel(const std::string& args) { return Testing::RunKestrel(args); }
 
 TEST(Executable, BadArgumentsGiveOneLineAndExitCode2) {
-    for (const char* args : {"--nope", "--headless --frames x", "profile show --frames 3"}) {
+    for (const char* args : {"--nope", "--headless --frames x", "profile show --frames 3", "--headless --frames -0",
+                             "--headless --autopilot 'Run5km\n'", "--headless --mode 'Run5km\n' --frames 1"}) {
         ProcessResult r = Kestrel(args);
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

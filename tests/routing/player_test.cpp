@@ -220,5 +220,37 @@ TEST(Player, RelocationTakesBackOnlyTrafficCarsWithinTwentyMetres) {
     EXPECT_TRUE(wreck.activeSelf());
 }
 
+// A car held up by a pile of wrecks is within the relocation distance of its last checkpoint, and
+// so is the near end of the pile; the pool never retires wrecks that close to the car, so unless
+// relocation takes them back, the road stays blocked for good.
+TEST(Player, RelocationAlsoTakesBackWrecksWithinTheRelocationDistance) {
+    ProgressScene s(Row());
+    TrafficPooling& pool = s.runtime->CreateObject("Traffic").AddComponent<TrafficPooling>();
+    pool.set_enabled(false);
+    s.player.trafficPooling = &pool;
+    s.At(0);
+    s.At(50);  // the checkpoint at (0, 2.3, 50)
+    const struct {
+        const char* name;
+        float z;     // along the road; the boxes reach 2.25 m either way
+        bool wreck;
+        bool kept;
+    } cases[] = {
+        {"WreckAhead", 125, true, false},     // near end 72.8 m from the checkpoint
+        {"WreckBehind", -20, true, false},
+        {"WreckBeyond", 138, true, true},     // near end 85.8 m
+        {"CarAhead", 100, false, true},       // a car that drives clears the road by itself
+    };
+    std::vector<Engine::GameObject*> cars;
+    for (const auto& c : cases) {
+        cars.push_back(&TrafficCar(s, pool, c.name, {0, 0.7f, c.z}, Content::kTrafficLayer));
+        cars.back()->GetComponent<TrafficMove>()->set_isDead(c.wreck);
+    }
+    s.runtime->Frame(RoutingTesting::kStep);
+    s.player.Relocate();
+    for (std::size_t i = 0; i < cars.size(); ++i) EXPECT_EQ(cars[i]->activeSelf(), cases[i].kept) << cases[i].name;
+    EXPECT_EQ(pool.availables.size(), 2u);
+}
+
 }  // namespace
 }  // namespace Kestrel
