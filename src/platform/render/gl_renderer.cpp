@@ -120,7 +120,7 @@ void GLRenderer::Render(int width, int height) {
     EndPass();
     if (camera) DrawScene(*camera, width, height);
     BeginPass(RenderPass::Resolve);
-    ResolvePass();
+    ResolvePass(camera != nullptr);
     EndPass();
     BeginPass(RenderPass::Overlays);
     OverlayPasses();
@@ -292,8 +292,9 @@ void GLRenderer::SortVisible() {
         item.order = outside.Length() + kOrderPerSize * item.extents.Length();
         // The shadowed program only where a shadow can fall: its lookup is a good part of a
         // pixel's cost on a software rasteriser, which runs it wherever the program does.
+        // Thin lines cover few pixels, so they all take it: one blended variant fewer to compile.
         if (shadowsOn_ && (item.features & GLPrograms::kLit) && item.renderer->receiveShadows &&
-            item.distance - item.extents.Length() < shadowReach_)
+            (item.material->thinLines || item.distance - item.extents.Length() < shadowReach_))
             item.features |= GLPrograms::kShadows;
         (item.material->transparent || item.material->thinLines ? transparent_ : opaque_).push_back(&item);
     }
@@ -329,9 +330,11 @@ void GLRenderer::DrawList(const std::vector<const Item*>& list) {
     }
 }
 
-void GLRenderer::ResolvePass() {
+void GLRenderer::ResolvePass(bool sceneDrawn) {
     target_.Resolve();
-    if (!target_.postProcess()) return;
+    // A cleared frame has no edges: the frames before the first scene (the launch's) then do not
+    // compile the pass.
+    if (!target_.postProcess() || !sceneDrawn) return;
     GLProgram& p = programs_.EdgeSmoothing();
     glUseProgram(p.id);
     glDisable(GL_DEPTH_TEST);

@@ -116,7 +116,7 @@ private:
     void SkyPass(const Camera& camera, float aspect);
     void TransparentPass();
     void ParticlePass();
-    void ResolvePass();
+    void ResolvePass(bool sceneDrawn);
     void OverlayPasses();
     void FinishFrame();
 
