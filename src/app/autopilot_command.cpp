@@ -152,13 +152,7 @@ int RunAutopilotCommand(const CommandLine& cl) {
     const RunProbe probe;
     const GameMode mode = *ParseGameMode(cl.autopilotMode);  // checked by the parser
     InputScript script;
-    if (!cl.inputScript.empty()) {
-        std::string error;
-        if (!InputScript::Load(cl.inputScript, script, error)) {
-            std::cerr << "kestrel: --input-script " << cl.inputScript << ": " << error << "\n";
-            return 2;
-        }
-    }
+    if (!InputScript::LoadOption(cl.inputScript, script)) return 2;
     const auto claim = ClaimDataDirectory(cl.dataDir, cl.headless ? ClaimNotice::Stderr : ClaimNotice::MessageBox);
     if (!claim) return 1;
     Engine::Runtime runtime;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -381,6 +382,14 @@ bool InputScript::Load(const std::string& path, InputScript& out, std::string& e
         return false;
     }
     return Parse(text.str(), out, error);
+}
+
+bool InputScript::LoadOption(const std::string& path, InputScript& out) {
+    if (path.empty()) return true;
+    std::string error;
+    if (Load(path, out, error)) return true;
+    std::cerr << "kestrel: --input-script " << path << ": " << error << "\n";
+    return false;
 }
 
 bool InputScript::RunDue(double unscaledTime, ScriptHost& host, Engine::Runtime& runtime, std::string& error) {

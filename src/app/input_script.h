@@ -81,6 +81,9 @@ public:
     static bool Parse(std::string_view text, InputScript& out, std::string& error);
     // Parse of a file's content; an unreadable file is an error too.
     static bool Load(const std::string& path, InputScript& out, std::string& error);
+    // The script `--input-script` names (none: an empty script). An unreadable or malformed one is
+    // said on stderr and gives false: the command then exits 2 before anything runs.
+    static bool LoadOption(const std::string& path, InputScript& out);
 
     // Runs every action due at `unscaledTime`. False with `error` ("line N: reason") when one
     // could not be done (a widget not shown, a file not written); the run should end then.
