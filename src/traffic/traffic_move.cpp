@@ -41,6 +41,10 @@ constexpr float kDeckFriction = 0.25f;
 // player closes 120 m in well over a second.
 constexpr float kOnRoadDistance = 120.0f;   // m
 constexpr float kOffRoadDistance = 150.0f;  // m
+// A car with anything in its obstacle sensing's reach keeps the road: cars in a queue may touch,
+// and how a touch ends (a wreck or not) depends on the road holding them. It leaves it after this
+// many steps of a free road, so that a gap at the edge of the reach does not switch it every step.
+constexpr int kClearSteps = 50;
 
 }  // namespace
 
@@ -166,7 +170,7 @@ void TrafficMove::OnPhysicsStep() {
     }
     // Only a car driving on its lane leaves the road: a wreck, a car without a lane or one that
     // has fallen off its lane's deck needs the road's contacts (or their absence).
-    bool offRoad = distant_ && tracker->path() && !isDead_;
+    bool offRoad = distant_ && tracker->path() && !isDead_ && clearSteps_ >= kClearSteps;
     if (offRoad) offRoad = StandsOnLane(offRoad_ ? 0.5f : 0.25f);
     if (offRoad != offRoad_) SetOffRoad(offRoad);
     // Off the road, gravity and the road's support cancel: the lane holds the car's height.
@@ -174,6 +178,7 @@ void TrafficMove::OnPhysicsStep() {
 
     if (tracker->path() && !isDead_) {
         const float b = ObstacleBlend();
+        clearSteps_ = b > 0 ? 0 : std::min(clearSteps_ + 1, kClearSteps);
         const float v = maxSpeed + (minSpeed - maxSpeed) * b;
         Quat q = Engine::LookRotation(tracker->targetPointPosition() - rigidbody->position(), Vec3::Up());
         q = Engine::Slerp(q, lastRotation, rotationFeedbackFactor);

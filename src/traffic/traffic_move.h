@@ -70,6 +70,7 @@ private:
     bool isDead_ = false;
     Engine::Ref<Engine::GameObject> player_;
     bool distant_ = false, offRoad_ = false;
+    int clearSteps_ = 0;  // physics steps in a row with nothing ahead
     Engine::Vec3 laneAt_, laneAlong_;  // the lane at the progress, this step
     bool layersCached_ = false;
     int trafficLayer_ = -1, roadLayer_ = -1, roadRailLayer_ = -1;

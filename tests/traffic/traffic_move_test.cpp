@@ -313,7 +313,7 @@ struct DeckScene : TrafficScene {
 
 TEST(TrafficMove, ADistantCarRunsAlongItsLaneOffTheRoadAtTheSamePaceAndHeight) {
     DeckScene scene;
-    scene.Drive(50);  // settled on the flat deck
+    scene.Drive(100);  // settled, and a second of free road ahead
     EXPECT_FALSE(scene.moves[0]->offRoad());
     ASSERT_TRUE(scene.moves[1]->offRoad());
     scene.Drive(450);  // 9 s more
@@ -326,21 +326,22 @@ TEST(TrafficMove, ADistantCarRunsAlongItsLaneOffTheRoadAtTheSamePaceAndHeight) {
                 scene.cars[0]->GetComponent<Engine::Rigidbody>()->velocity().Length(), 0.05f);
 }
 
-TEST(TrafficMove, AWreckOrACarThatIsNoLongerDistantComesBackOntoTheRoad) {
-    for (const bool wreck : {false, true}) {
+TEST(TrafficMove, ADistantCarComesBackOntoTheRoadNearThePlayerAsAWreckOrBehindAnotherCar) {
+    enum Case { kNearThePlayer, kWreck, kCarAhead };
+    for (const Case c : {kNearThePlayer, kWreck, kCarAhead}) {
         DeckScene scene;
         scene.Drive(100);
         ASSERT_TRUE(scene.moves[1]->offRoad());
-        if (wreck)
-            scene.moves[1]->set_isDead(true);  // however far from the player
-        else
-            scene.player->transform().set_position(scene.cars[1]->transform().position() + Vec3{0, 0, 100});
-        scene.Drive(50);
-        EXPECT_FALSE(scene.moves[1]->offRoad()) << wreck;
+        const Vec3 at = scene.cars[1]->transform().position();
+        if (c == kNearThePlayer) scene.player->transform().set_position(at + Vec3{0, 0, 100});
+        if (c == kWreck) scene.moves[1]->set_isDead(true);  // however far from the player
+        if (c == kCarAhead) scene.Box(at + Vec3{0, 0.75f, 12}, {2, 1.5f, 1}, kTraffic);
+        scene.Drive(c == kCarAhead ? 2 : 50);
+        EXPECT_FALSE(scene.moves[1]->offRoad()) << c;
+        if (c == kCarAhead) continue;
         // Landed where it ran, without a bump: resting on the deck as the other car does.
-        const Vec3 p = scene.cars[1]->transform().position();
-        EXPECT_NEAR(p.y, scene.cars[0]->transform().position().y, 0.03f) << wreck;
-        EXPECT_FALSE(!wreck && scene.moves[1]->isDead()) << "landing made a wreck";
+        EXPECT_NEAR(scene.cars[1]->transform().position().y, scene.cars[0]->transform().position().y, 0.03f) << c;
+        EXPECT_FALSE(c == kNearThePlayer && scene.moves[1]->isDead()) << "landing made a wreck";
     }
 }
 
