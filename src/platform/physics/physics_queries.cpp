@@ -428,7 +428,38 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 // The objects whose bounds meet the sphere's: boxes and spheres (and bodies made only of them) are
 // tested here, anything else by Bullet against the probe.
+// The children of a compound whose bounds meet a sphere's (compound-local centre), ascending.
+void ChildrenNear(const btCompoundShape& compound, const btVector3& center, float radius, std::vector<int>& out) {
+    out.clear();
+    const btDbvt* tree = compound.getDynamicAabbTree();
+    if (!tree || !tree->m_root) {
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) out.push_back(i);
+        return;
+    }
+    const btVector3 grow(radius, radius, radius);
+    const btDbvtVolume probe = btDbvtVolume::FromMM(center - grow, center + grow);
+    const btDbvtNode* stack[128];
+    int top = 0;
+    stack[top++] = tree->m_root;
+    while (top > 0) {
+        const btDbvtNode* node = stack[--top];
+        if (!Intersect(node->volume, probe)) continue;
+        if (node->isleaf()) {
+            out.push_back(node->dataAsInt);
+        } else if (top + 2 <= 128) {
+            stack[top++] = node->childs[0];
+            stack[top++] = node->childs[1];
+        } else {  // deeper than any tree of ours
+            out.clear();
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) out.push_back(i);
+            return;
+        }
+    }
+    std::sort(out.begin(), out.end());
+}
+
 struct OverlapGather : btBroadphaseAabbCallback {
+    std::vector<int> near;  // kept to spare an allocation per compound
     OverlapCallback* exact = nullptr;
     btCollisionWorld* world = nullptr;
     btCollisionObject* probe = nullptr;
@@ -450,7 +481,9 @@ struct OverlapGather : btBroadphaseAabbCallback {
                 simple = type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
             }
             if (simple) {
-                for (int i = 0; i < n; ++i)
+                // Only the children whose bounds meet the sphere's, in their own order.
+                ChildrenNear(*compound, pose.invXform(center), radius, near);
+                for (int i : near)
                     if (SurfaceDistance2(compound->getChildShape(i), pose * compound->getChildTransform(i), center) <= r2)
                         exact->Add(exact->filter.Part(o, i));
                 return true;
