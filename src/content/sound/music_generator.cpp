@@ -69,12 +69,32 @@ void Quantise(const float* __restrict data, int count, float scale, std::int16_t
     for (; k < count; ++k) out[k] = static_cast<std::int16_t>(static_cast<int>(data[k] * scale + 32768.5f) - 32768);
 }
 
-void Limit(float* __restrict data, int count) {
+// The limiter and the interleaving in one pass. A run of frames whose samples all lie below the
+// knee passes unchanged (the limiter returns such a sample bit for bit), so only the loud runs
+// pay for the curve.
+void LimitInterleave(const float* __restrict left, const float* __restrict right, float* __restrict out, int count) {
+    constexpr float knee = MusicGenerator::kLimiterKnee, ceiling = MusicGenerator::kLimiterCeiling;
     int k = 0;
-    for (; k + kRun <= count; k += kRun)
-        for (int j = 0; j < kRun; ++j)
-            data[k + j] = SoftLimit(data[k + j], MusicGenerator::kLimiterKnee, MusicGenerator::kLimiterCeiling);
-    for (; k < count; ++k) data[k] = SoftLimit(data[k], MusicGenerator::kLimiterKnee, MusicGenerator::kLimiterCeiling);
+    for (; k + kRun <= count; k += kRun) {
+        float loud = 0.0f;
+        for (int j = 0; j < kRun; ++j) loud = MaxF(loud, MaxF(std::fabs(left[k + j]), std::fabs(right[k + j])));
+        float* o = out + 2 * k;
+        if (loud < knee) {
+            for (int j = 0; j < kRun; ++j) {
+                o[2 * j] = left[k + j];
+                o[2 * j + 1] = right[k + j];
+            }
+        } else {
+            for (int j = 0; j < kRun; ++j) {
+                o[2 * j] = SoftLimit(left[k + j], knee, ceiling);
+                o[2 * j + 1] = SoftLimit(right[k + j], knee, ceiling);
+            }
+        }
+    }
+    for (; k < count; ++k) {
+        out[2 * k] = SoftLimit(left[k], knee, ceiling);
+        out[2 * k + 1] = SoftLimit(right[k], knee, ceiling);
+    }
 }
 
 // Adds the half-rate sum to the full-rate one: frame j takes the mean of the half-rate samples at
@@ -106,13 +126,6 @@ void AddHalfRateSum(float* __restrict full, const float* __restrict half, std::i
     }
 #endif
     for (; k < count; ++k) one(k);
-}
-
-void Interleave(const float* __restrict left, const float* __restrict right, float* __restrict out, int count) {
-    for (int i = 0; i < count; ++i) {
-        out[2 * i] = left[i];
-        out[2 * i + 1] = right[i];
-    }
 }
 
 }  // namespace
@@ -232,9 +245,7 @@ void MusicGenerator::Render(std::int64_t first, int count, float* out) {
     for (std::int64_t b0 = lo; b0 < hi; b0 += kBlockFrames) {
         const int n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, hi - b0));
         MixBlock(b0, n);
-        Limit(left_.data(), n);
-        Limit(right_.data(), n);
-        Interleave(left_.data(), right_.data(), out + 2 * (b0 - first), n);
+        LimitInterleave(left_.data(), right_.data(), out + 2 * (b0 - first), n);
     }
     std::erase_if(active_, [&](std::size_t i) { return ev[i].start + ev[i].frames <= hi; });
     cursor_ = hi;

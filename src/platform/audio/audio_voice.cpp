@@ -23,6 +23,16 @@ constexpr float kWildSample = 4.0f;
 // 0 to 1 over `n` frames along a raised cosine, which starts and ends without a corner.
 float Ramp(int i, int n) { return 0.5f - 0.5f * std::cos(3.14159265f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n)); }
 
+// Silences wild samples (NaN included: it compares false). A select in fixed runs, so that the
+// compiler makes vector code of it: the scan touches every streamed sample.
+void Sanitise(float* __restrict x, int count) {
+    constexpr int kRun = 8;
+    int i = 0;
+    for (; i + kRun <= count; i += kRun)
+        for (int j = 0; j < kRun; ++j) x[i + j] = std::fabs(x[i + j]) <= kWildSample ? x[i + j] : 0.0f;
+    for (; i < count; ++i) x[i] = std::fabs(x[i]) <= kWildSample ? x[i] : 0.0f;
+}
+
 ALenum Format(int channels) { return channels == 2 ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32; }
 
 }  // namespace
@@ -341,8 +351,7 @@ std::int64_t AudioVoice::RenderStream(std::int64_t first, int count, bool loop, 
         at += static_cast<std::size_t>(n) * ch;
         left -= n;
     }
-    for (int i = 0; i < count * ch; ++i)
-        if (!(std::fabs(out[i]) <= kWildSample)) out[i] = 0.0f;
+    Sanitise(out, count * ch);
     return first;
 }
 
