@@ -41,12 +41,16 @@ void AddConstant(float* __restrict left, float* __restrict right, const std::int
 // holds to the end; never below 0, for the half-rate samples just past the end of the fade.
 void AddFading(float* __restrict left, float* __restrict right, const std::int16_t* __restrict src, int count,
                float gl, float gr, int firstSample, int step, int fadeEnd, float invRelease) {
-    for (int k = 0; k < count; ++k) {
+    auto one = [&](int k) {
         const float u = Positive(static_cast<float>(fadeEnd - step * (firstSample + k)) * invRelease);
         const float s = static_cast<float>(src[k]) * (u * u);
         left[k] += gl * s;
         right[k] += gr * s;
-    }
+    };
+    int k = 0;
+    for (; k + kRun <= count; k += kRun)
+        for (int j = 0; j < kRun; ++j) one(k + j);
+    for (; k < count; ++k) one(k);
 }
 
 float Peak(const float* data, int count) {

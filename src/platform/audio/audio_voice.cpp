@@ -116,7 +116,7 @@ AudioVoice::AudioVoice(AudioVoice&& o) noexcept
     : paused(o.paused), volumeScale(o.volumeScale), clip_(std::move(o.clip_)), data_(o.data_), position_(o.position_),
       ended_(o.ended_), seekPending_(o.seekPending_), source_(std::exchange(o.source_, 0)), flatMonoGain_(o.flatMonoGain_), sent_(o.sent_),
       queued_(std::exchange(o.queued_, {})), writeHead_(o.writeHead_),
-      writeEnded_(o.writeEnded_), rampIn_(o.rampIn_) {}
+      writeEnded_(o.writeEnded_), rampIn_(o.rampIn_), heard_(o.heard_) {}
 
 AudioVoice& AudioVoice::operator=(AudioVoice&& o) noexcept {
     if (this == &o) return *this;
@@ -134,6 +134,7 @@ AudioVoice& AudioVoice::operator=(AudioVoice&& o) noexcept {
     writeHead_ = o.writeHead_;
     writeEnded_ = o.writeEnded_;
     rampIn_ = o.rampIn_;
+    heard_ = o.heard_;
     return *this;
 }
 
@@ -152,9 +153,12 @@ double AudioVoice::Step(const VoiceParams& params) const {
 
 void AudioVoice::Prepare(VoiceHost* host, const VoiceParams& params, int frames) {
     if (!host) return;  // counted, not heard
-    if (ended_ || paused) {
+    // Paused, or silent (a loop at volume 0, a muted group): the library would still fetch and
+    // resample it every block, so it goes virtual and comes back where the count stands, faded
+    // in as a gain rising from 0 would be.
+    if (ended_ || paused || !(params.gain > 0.0f)) {
         Detach(host);
-        seekPending_ = false;
+        seekPending_ = false;  // a voice that attaches starts where the count stands
         return;
     }
     // A buffer's jump: the old playing fades out while the new one fades in from its offset.
@@ -197,8 +201,9 @@ void AudioVoice::Attach(VoiceHost& host, const VoiceParams& params) {
     if (data_->generator) {
         writeHead_ = std::clamp<std::int64_t>(std::llround(position_), 0, std::max<std::int64_t>(data_->frames - 1, 0));
         writeEnded_ = false;
-        rampIn_ = writeHead_ > 0;
+        rampIn_ = writeHead_ > 0 || heard_;
         queued_.Clear();
+        heard_ = true;
         Apply(params, true);
         return;  // Prepare queues the first blocks and starts it
     }
@@ -209,7 +214,11 @@ void AudioVoice::Attach(VoiceHost& host, const VoiceParams& params) {
         return;
     }
     alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer));
-    if (position_ >= 1.0) alSourcei(source_, AL_SAMPLE_OFFSET, static_cast<ALint>(position_));
+    // The library fades in a buffer started past its first frame; one coming back (from silence,
+    // or from want of a source) at its very start, where a loop wraps, starts a frame on for it.
+    const double offset = heard_ && data_->frames > 1 ? std::max(position_, 1.0) : position_;
+    if (offset >= 1.0) alSourcei(source_, AL_SAMPLE_OFFSET, static_cast<ALint>(offset));
+    heard_ = true;
     Apply(params, true);
     alSourcePlay(source_);
 }
