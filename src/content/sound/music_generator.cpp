@@ -36,21 +36,50 @@ void AddConstant(float* __restrict left, float* __restrict right, const std::int
     }
 }
 
+// Two notes at once into the same stretch of the sums: the sums are loaded and stored once for
+// both, and each sample still adds the first note, then the second, as two calls would.
+void AddConstantPair(float* __restrict left, float* __restrict right, const std::int16_t* __restrict a,
+                     const std::int16_t* __restrict b, int count, float al, float ar, float bl, float br) {
+    int k = 0;
+    for (; k + kRun <= count; k += kRun) {
+        for (int j = 0; j < kRun; ++j) {
+            const float sa = static_cast<float>(a[k + j]), sb = static_cast<float>(b[k + j]);
+            left[k + j] = (left[k + j] + al * sa) + bl * sb;
+            right[k + j] = (right[k + j] + ar * sa) + br * sb;
+        }
+    }
+    for (; k < count; ++k) {
+        const float sa = static_cast<float>(a[k]), sb = static_cast<float>(b[k]);
+        left[k] = (left[k] + al * sa) + bl * sb;
+        right[k] = (right[k] + ar * sa) + br * sb;
+    }
+}
+
 // The early release of a note let go before its rendering's gate: gain ((fadeEnd - j) / release)^2
 // at the note's own frame j = step * i of sample i, the curve the renderer bakes into a note it
 // holds to the end; never below 0, for the half-rate samples just past the end of the fade.
 void AddFading(float* __restrict left, float* __restrict right, const std::int16_t* __restrict src, int count,
                float gl, float gr, int firstSample, int step, int fadeEnd, float invRelease) {
-    auto one = [&](int k) {
+    // In runs, the frames to the fade's end are a run's first less step * j: whole numbers far
+    // below 2^24, so the float subtraction is exact and gives the same gains as one by one.
+    float offsets[kRun];
+    for (int j = 0; j < kRun; ++j) offsets[j] = static_cast<float>(step * j);
+    int k = 0;
+    for (; k + kRun <= count; k += kRun) {
+        const float first = static_cast<float>(fadeEnd - step * (firstSample + k));
+        for (int j = 0; j < kRun; ++j) {
+            const float u = Positive((first - offsets[j]) * invRelease);
+            const float s = static_cast<float>(src[k + j]) * (u * u);
+            left[k + j] += gl * s;
+            right[k + j] += gr * s;
+        }
+    }
+    for (; k < count; ++k) {
         const float u = Positive(static_cast<float>(fadeEnd - step * (firstSample + k)) * invRelease);
         const float s = static_cast<float>(src[k]) * (u * u);
         left[k] += gl * s;
         right[k] += gr * s;
-    };
-    int k = 0;
-    for (; k + kRun <= count; k += kRun)
-        for (int j = 0; j < kRun; ++j) one(k + j);
-    for (; k < count; ++k) one(k);
+    }
 }
 
 float Peak(const float* data, int count) {
@@ -182,6 +211,29 @@ void MusicGenerator::MixBlock(std::int64_t first, int count) {
     std::fill_n(right_.data(), count, 0.0f);
     std::fill_n(halfLeft_.data(), halfCount, 0.0f);
     std::fill_n(halfRight_.data(), halfCount, 0.0f);
+    // A note held at its gain waits for the next of its rate: when that one adds the same stretch
+    // at a gain too, the two go in one pass. Anything else into the same sums sends the waiting
+    // one in first, so every sample still adds its notes in event order.
+    struct Waiting {
+        float *l = nullptr, *r = nullptr;
+        const std::int16_t* src = nullptr;
+        int count = 0;
+        float gl = 0, gr = 0;
+    } waiting[2];  // full rate, half rate
+    auto flush = [](Waiting& w) {
+        if (w.count > 0) AddConstant(w.l, w.r, w.src, w.count, w.gl, w.gr);
+        w.count = 0;
+    };
+    auto add = [&](Waiting& w, float* l, float* r, const std::int16_t* src, int n, float gl, float gr) {
+        if (n <= 0) return;
+        if (w.count == n && w.l == l) {
+            AddConstantPair(l, r, w.src, src, n, w.gl, w.gr, gl, gr);
+            w.count = 0;
+            return;
+        }
+        flush(w);
+        w = {l, r, src, n, gl, gr};
+    };
     for (std::size_t index : active_) {
         const NoteEvent& e = score_.events[index];
         // In samples of the note's own buffer: the first and the end it adds here, and where it
@@ -208,17 +260,21 @@ void MusicGenerator::MixBlock(std::int64_t first, int count) {
         const float gl = e.gainL * b.scale, gr = e.gainR * b.scale;
         const std::int16_t* src = b.pcm.data() + from;
         const int f = static_cast<int>(from), t = static_cast<int>(to);
+        Waiting& w = waiting[e.halfRate ? 1 : 0];
         if (!e.earlyRelease()) {
-            AddConstant(l, r, src, t - f, gl, gr);
+            add(w, l, r, src, t - f, gl, gr);
             continue;
         }
         // Samples before the gate are held; from the gate on they fade.
         const int held = std::clamp((e.gateFrames + step - 1) / step, f, t);
-        AddConstant(l, r, src, held - f, gl, gr);
+        add(w, l, r, src, held - f, gl, gr);
+        flush(w);
         const NoteKey& key = score_.keys[static_cast<std::size_t>(e.key)];
         AddFading(l + (held - f), r + (held - f), src + (held - f), t - held, gl, gr, held, step, e.fadeEnd,
                   1.0f / static_cast<float>(std::max(1, key.releaseFrames)));
     }
+    flush(waiting[0]);
+    flush(waiting[1]);
     AddHalfRateSum(left_.data(), halfLeft_.data(), first, count);
     AddHalfRateSum(right_.data(), halfRight_.data(), first, count);
 }
