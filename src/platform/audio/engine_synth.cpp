@@ -306,12 +306,11 @@ template <int j> inline __m128 Broadcast(__m128 v) { return _mm_shuffle_ps(v, v,
 // The pulse of four samples from their phases: each from the two rows of `table` (soft and sharp
 // interleaved) around it, soft and sharp blended by the load.
 inline __m128 Pulses(const float* table, __m128i phases, __m128 load) {
-    const __m128i row = _mm_srli_epi32(phases, kFractionBits);
+    // Twice the row: where its pair of floats starts.
+    const __m128i at = _mm_and_si128(_mm_srli_epi32(phases, kFractionBits - 1), _mm_set1_epi32(~1));
     const __m128 frac = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(phases, _mm_set1_epi32((1 << kFractionBits) - 1))), _mm_set1_ps(kFraction));
-    __m128 r0 = _mm_loadu_ps(table + 2 * _mm_cvtsi128_si32(row));
-    __m128 r1 = _mm_loadu_ps(table + 2 * _mm_cvtsi128_si32(_mm_shuffle_epi32(row, 1)));
-    __m128 r2 = _mm_loadu_ps(table + 2 * _mm_cvtsi128_si32(_mm_shuffle_epi32(row, 2)));
-    __m128 r3 = _mm_loadu_ps(table + 2 * _mm_cvtsi128_si32(_mm_shuffle_epi32(row, 3)));
+    auto row = [&](__m128i v) { return _mm_loadu_ps(table + static_cast<std::uint32_t>(_mm_cvtsi128_si32(v))); };
+    __m128 r0 = row(at), r1 = row(_mm_shuffle_epi32(at, 1)), r2 = row(_mm_shuffle_epi32(at, 2)), r3 = row(_mm_shuffle_epi32(at, 3));
     _MM_TRANSPOSE4_PS(r0, r1, r2, r3);  // soft here, sharp here, soft next, sharp next
     const __m128 soft = _mm_add_ps(r0, _mm_mul_ps(frac, _mm_sub_ps(r2, r0)));
     const __m128 sharp = _mm_add_ps(r1, _mm_mul_ps(frac, _mm_sub_ps(r3, r1)));
