@@ -302,6 +302,8 @@ constexpr float kFraction = 1.0f / (1 << kFractionBits);
 
 #if defined(__SSE2__)
 template <int j> inline __m128 Broadcast(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(j, j, j, j)); }
+// Lane j takes lane j - k, the first k lanes 0.
+template <int k> inline __m128 Later(__m128 v) { return _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4 * k)); }
 
 // The pulse of four samples from their phases: each from the two rows of `table` (soft and sharp
 // interleaved) around it, soft and sharp blended by the load.
@@ -354,9 +356,8 @@ void EngineSynth::RenderSubBlock(const Frame& from, const Frame& to, int n, floa
     }
 
     // Stage 2, four samples at a time: the pulses and their body's resonances, the hiss they
-    // shape and the road's roar, each at its level. The noise tables' guards let a sub-block
-    // read straight on.
-    alignas(16) float engine[kSubBlock], roared[kSubBlock];
+    // shape, the distance's brightness and the road's roar, each at its level. The noise
+    // tables' guards let a sub-block read straight on.
     const NoiseTables& noiseTables = Noise();
     const float* hissA = noiseTables.hissA.data() + noiseA_;
     const float* hissB = noiseTables.hissB.data() + noiseB_;
@@ -376,6 +377,7 @@ void EngineSynth::RenderSubBlock(const Frame& from, const Frame& to, int n, floa
         const __m128 wind0 = _mm_set1_ps(from.wind), windStep = _mm_set1_ps(dWind);
         const __m128 floor = _mm_set1_ps(0.35f), shaped = _mm_set1_ps(0.65f), zero = _mm_setzero_ps();
         const __m128 antiDenormal = _mm_set1_ps(kAntiDenormal);
+        __m128 lowpassed = _mm_set1_ps(lowpassState_);
         for (int i = 0; i < lanes; i += kLanes) {
             const __m128i ph = _mm_load_si128(reinterpret_cast<const __m128i*>(phases + i));
             const __m128 load = _mm_add_ps(load0, _mm_mul_ps(index, loadStep));
@@ -411,17 +413,36 @@ void EngineSynth::RenderSubBlock(const Frame& from, const Frame& to, int n, floa
                                            _mm_add_ps(floor, _mm_mul_ps(shaped, _mm_max_ps(h, zero))));
             const __m128 pulses = _mm_add_ps(pulses0, _mm_mul_ps(index, pulsesStep));
             const __m128 noise = _mm_add_ps(noise0, _mm_mul_ps(index, noiseStep));
-            _mm_store_ps(engine + i, _mm_add_ps(_mm_mul_ps(pulses, resonant), _mm_add_ps(_mm_mul_ps(noise, hiss), antiDenormal)));
+            const __m128 engine = _mm_add_ps(_mm_mul_ps(pulses, resonant), _mm_add_ps(_mm_mul_ps(noise, hiss), antiDenormal));
+            // The one-pole y += a (x - y) over four samples at the coefficient of their middle:
+            // y_k = c^(k+1) y + a * sum over j <= k of c^(k-j) x_j with c = 1 - a, the sum a
+            // scan in two steps.
+            const float a = from.lowpass + (static_cast<float>(i) + 1.5f) * dLowpass, c = 1.0f - a, c2 = c * c;
+            __m128 sum = _mm_add_ps(engine, _mm_mul_ps(_mm_set1_ps(c), Later<1>(engine)));
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(c2), Later<2>(sum)));
+            const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_setr_ps(c, c2, c2 * c, c2 * c2), lowpassed), _mm_mul_ps(_mm_set1_ps(a), sum));
             const __m128 roar = _mm_add_ps(_mm_loadu_ps(roarA + i), _mm_loadu_ps(roarB + i));
-            _mm_store_ps(roared + i, _mm_mul_ps(_mm_add_ps(wind0, _mm_mul_ps(index, windStep)), roar));
+            const __m128 heard = _mm_add_ps(y, _mm_mul_ps(_mm_add_ps(wind0, _mm_mul_ps(index, windStep)), roar));
+            if (i < whole) {
+                _mm_storeu_ps(out + i, heard);
+                lowpassed = Broadcast<3>(y);
+            } else {
+                alignas(16) float o[kLanes], last[kLanes];
+                _mm_store_ps(o, heard);
+                _mm_store_ps(last, y);
+                std::copy(o, o + (n - i), out + i);
+                lowpassed = _mm_set1_ps(last[n - i - 1]);
+            }
             index = _mm_add_ps(index, four);
         }
+        lowpassState_ = _mm_cvtss_f32(lowpassed);
         alignas(16) float s[kLanes];
         _mm_store_ps(s, state);
         body_.z1 = s[0], body_.z2 = s[1], pipe_.z1 = s[2], pipe_.z2 = s[3];
     }
 #else
     {
+        alignas(16) float engine[kSubBlock], roared[kSubBlock];
         float b1 = body_.z1, b2 = body_.z2, p1 = pipe_.z1, p2 = pipe_.z2;
         for (int i = 0; i < n; ++i) {
             const float x = static_cast<float>(i), load = from.load + x * dLoad;
@@ -441,15 +462,7 @@ void EngineSynth::RenderSubBlock(const Frame& from, const Frame& to, int n, floa
             roared[i] = (from.wind + x * dWind) * (roarA[i] + roarB[i]);
         }
         body_.z1 = b1, body_.z2 = b2, pipe_.z1 = p1, pipe_.z2 = p2;
-    }
-#endif
-    (void)whole;
-    noiseA_ = (noiseA_ + static_cast<std::uint32_t>(n)) & (NoiseTables::kLengthA - 1);
-    noiseB_ += static_cast<std::uint32_t>(n);
-    if (noiseB_ >= NoiseTables::kLengthB) noiseB_ -= NoiseTables::kLengthB;
-
-    // Stage 3, the one recursion left: the distance's brightness.
-    {
+        // The distance's brightness.
         float lowpassed = lowpassState_, lowpass = from.lowpass;
         for (int i = 0; i < n; ++i) {
             lowpassed += lowpass * (engine[i] - lowpassed);
@@ -458,6 +471,11 @@ void EngineSynth::RenderSubBlock(const Frame& from, const Frame& to, int n, floa
         }
         lowpassState_ = lowpassed;
     }
+#endif
+    (void)whole;
+    noiseA_ = (noiseA_ + static_cast<std::uint32_t>(n)) & (NoiseTables::kLengthA - 1);
+    noiseB_ += static_cast<std::uint32_t>(n);
+    if (noiseB_ >= NoiseTables::kLengthB) noiseB_ -= NoiseTables::kLengthB;
 
     if (whining) {
         std::uint32_t whinePhase = whinePhase_;
