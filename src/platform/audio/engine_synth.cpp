@@ -162,6 +162,7 @@ EngineSynth::EngineSynth(const EngineSynthSettings& settings) : settings_(settin
     body_.BandPass(settings_.bodyHz, 1.2f, kBodyGain);
     pipe_.BandPass(settings_.pipeHz, 2.0f, kPipeGain);
     resonance_.Build(body_, pipe_);
+    noise_ = &Noise();
     noiseA_ = noiseState_ % NoiseTables::kLengthA;
     noiseB_ = (noiseState_ / 7) % NoiseTables::kLengthB;
     sine_.resize(1025);
@@ -346,19 +347,25 @@ void EngineSynth::RenderSubBlock(const Frame& from, const Frame& to, int n, floa
         std::uint32_t phase = phase_;
         double increment = from.increment;
         const double dIncrement = (to.increment - from.increment) / n;
-        for (int i = 0; i < lanes; i += kLanes)
-            for (int j = 0; j < kLanes; ++j) {
-                phase += static_cast<std::uint32_t>(increment);
-                increment += dIncrement;
-                phases[i + j] = phase;
-            }
+        auto next = [&] {
+            phase += static_cast<std::uint32_t>(increment);
+            increment += dIncrement;
+            return phase;
+        };
+        static_assert(kLanes == 4);
+        for (int i = 0; i < lanes; i += kLanes) {  // by hand: the compiler keeps a loop of one
+            phases[i] = next();
+            phases[i + 1] = next();
+            phases[i + 2] = next();
+            phases[i + 3] = next();
+        }
         phase_ = phases[n - 1];
     }
 
     // Stage 2, four samples at a time: the pulses and their body's resonances, the hiss they
     // shape, the distance's brightness and the road's roar, each at its level. The noise
     // tables' guards let a sub-block read straight on.
-    const NoiseTables& noiseTables = Noise();
+    const NoiseTables& noiseTables = *noise_;
     const float* hissA = noiseTables.hissA.data() + noiseA_;
     const float* hissB = noiseTables.hissB.data() + noiseB_;
     const float* roarA = noiseTables.roarA.data() + noiseA_;

@@ -139,6 +139,7 @@ private:
     Frame last_;
     // Oscillators and filters.
     std::uint32_t phase_ = 0, whinePhase_ = 0, noiseState_ = 1;
+    const NoiseTables* noise_ = nullptr;
     std::uint32_t noiseA_ = 0, noiseB_ = 0;  // where the engine reads the shared noise
     Biquad body_, pipe_;
     Resonance resonance_;
