@@ -108,6 +108,27 @@ void Quantise(const float* __restrict data, int count, float scale, std::int16_t
 void LimitInterleave(const float* __restrict left, const float* __restrict right, float* __restrict out, int count) {
     constexpr float knee = MusicGenerator::kLimiterKnee, ceiling = MusicGenerator::kLimiterCeiling;
     int k = 0;
+#if defined(__SSE2__)
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), kneeAt = _mm_set1_ps(knee);
+    for (; k + kRun <= count; k += kRun) {
+        const __m128 l0 = _mm_loadu_ps(left + k), l1 = _mm_loadu_ps(left + k + 4);
+        const __m128 r0 = _mm_loadu_ps(right + k), r1 = _mm_loadu_ps(right + k + 4);
+        const __m128 loud = _mm_max_ps(_mm_max_ps(_mm_and_ps(l0, magnitude), _mm_and_ps(l1, magnitude)),
+                                       _mm_max_ps(_mm_and_ps(r0, magnitude), _mm_and_ps(r1, magnitude)));
+        float* o = out + 2 * k;
+        if (_mm_movemask_ps(_mm_cmplt_ps(loud, kneeAt)) == 0xF) {  // a NaN comes out a NaN either way
+            _mm_storeu_ps(o, _mm_unpacklo_ps(l0, r0));
+            _mm_storeu_ps(o + 4, _mm_unpackhi_ps(l0, r0));
+            _mm_storeu_ps(o + 8, _mm_unpacklo_ps(l1, r1));
+            _mm_storeu_ps(o + 12, _mm_unpackhi_ps(l1, r1));
+        } else {
+            for (int j = 0; j < kRun; ++j) {
+                o[2 * j] = SoftLimit(left[k + j], knee, ceiling);
+                o[2 * j + 1] = SoftLimit(right[k + j], knee, ceiling);
+            }
+        }
+    }
+#else
     for (; k + kRun <= count; k += kRun) {
         float loud = 0.0f;
         for (int j = 0; j < kRun; ++j) loud = MaxF(loud, MaxF(std::fabs(left[k + j]), std::fabs(right[k + j])));
@@ -124,6 +145,7 @@ void LimitInterleave(const float* __restrict left, const float* __restrict right
             }
         }
     }
+#endif
     for (; k < count; ++k) {
         out[2 * k] = SoftLimit(left[k], knee, ceiling);
         out[2 * k + 1] = SoftLimit(right[k], knee, ceiling);

@@ -27,13 +27,13 @@
 // that jump every frame glide instead of clicking or zippering.
 //
 // Cost: per sample a few table reads, two band-passes, a one-pole and two noise reads; no
-// per-sample virtual call, branch on the inputs or allocation. A sub-block runs in stages: the
-// phases (a chain, one add a sample), the table reads and every stage without a recursion four
-// samples at a time, and last the filters, whose recursions are all that stays one sample at a
-// time (bench/audio_mix_bench.cpp).
+// per-sample virtual call, branch on the inputs or allocation. A sub-block runs in two passes:
+// the phases (the one chain that stays a sample at a time), then everything else four samples
+// at a time, the filters' recursions included as block steps (the band-passes as one linear
+// system over four samples, the one-pole as a scan at the coefficient of the four's middle):
+// about 0.3 ms per second of sound (bench/audio_mix_bench.cpp).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
