@@ -190,15 +190,19 @@ TEST_F(AudioSourceTest, ALoopTurnedDownToNothingAndUpAgainFadesBothWaysAndKeepsI
     // step plain.
     for (bool streamed : {false, true}) {
         SCOPED_TRACE(streamed ? "stream" : "buffer");
-        auto clip = streamed ? AudioClip::FromGenerator("levels", std::make_unique<LevelStream>(std::vector<float>{0.5f, 0.25f}))
-                             : LevelClip("levels", {0.5f, 0.25f}, 2.0);
+        auto stream = std::make_unique<LevelStream>(std::vector<float>{0.5f, 0.25f});
+        const LevelStream& made = *stream;
+        auto clip = streamed ? AudioClip::FromGenerator("levels", std::move(stream)) : LevelClip("levels", {0.5f, 0.25f}, 2.0);
         AudioSource& s = AddSource("loop", clip);
         s.loop = true;
         s.Play();
         Run(6);
         s.volume = 0;
         std::int64_t from = Now();
-        Run(114);  // silent up to the loop's end: it comes back at its first frame
+        Run(2);  // its fade
+        const int calls = made.calls;
+        Run(112);  // silent up to the loop's end: it comes back at its first frame
+        EXPECT_EQ(made.calls, calls) << "nothing made while nobody hears it";
         EXPECT_LT(capture->MaxStep(0, from - 1, Now()), 0.5f / 100) << "faded out";
         EXPECT_EQ(capture->Peak(0, Now() - 800, Now()), 0.0f);
         s.volume = 1;
