@@ -36,12 +36,45 @@ void AddConstant(float* __restrict left, float* __restrict right, const std::int
     }
 }
 
+// Two notes at once into the same stretch of the sums: the sums are loaded and stored once for
+// both, and each sample still adds the first note, then the second, as two calls would.
+void AddConstantPair(float* __restrict left, float* __restrict right, const std::int16_t* __restrict a,
+                     const std::int16_t* __restrict b, int count, float al, float ar, float bl, float br) {
+    int k = 0;
+    for (; k + kRun <= count; k += kRun) {
+        for (int j = 0; j < kRun; ++j) {
+            const float sa = static_cast<float>(a[k + j]), sb = static_cast<float>(b[k + j]);
+            left[k + j] = (left[k + j] + al * sa) + bl * sb;
+            right[k + j] = (right[k + j] + ar * sa) + br * sb;
+        }
+    }
+    for (; k < count; ++k) {
+        const float sa = static_cast<float>(a[k]), sb = static_cast<float>(b[k]);
+        left[k] = (left[k] + al * sa) + bl * sb;
+        right[k] = (right[k] + ar * sa) + br * sb;
+    }
+}
+
 // The early release of a note let go before its rendering's gate: gain ((fadeEnd - j) / release)^2
 // at the note's own frame j = step * i of sample i, the curve the renderer bakes into a note it
 // holds to the end; never below 0, for the half-rate samples just past the end of the fade.
 void AddFading(float* __restrict left, float* __restrict right, const std::int16_t* __restrict src, int count,
                float gl, float gr, int firstSample, int step, int fadeEnd, float invRelease) {
-    for (int k = 0; k < count; ++k) {
+    // In runs, the frames to the fade's end are a run's first less step * j: whole numbers far
+    // below 2^24, so the float subtraction is exact and gives the same gains as one by one.
+    float offsets[kRun];
+    for (int j = 0; j < kRun; ++j) offsets[j] = static_cast<float>(step * j);
+    int k = 0;
+    for (; k + kRun <= count; k += kRun) {
+        const float first = static_cast<float>(fadeEnd - step * (firstSample + k));
+        for (int j = 0; j < kRun; ++j) {
+            const float u = Positive((first - offsets[j]) * invRelease);
+            const float s = static_cast<float>(src[k + j]) * (u * u);
+            left[k + j] += gl * s;
+            right[k + j] += gr * s;
+        }
+    }
+    for (; k < count; ++k) {
         const float u = Positive(static_cast<float>(fadeEnd - step * (firstSample + k)) * invRelease);
         const float s = static_cast<float>(src[k]) * (u * u);
         left[k] += gl * s;
@@ -69,12 +102,54 @@ void Quantise(const float* __restrict data, int count, float scale, std::int16_t
     for (; k < count; ++k) out[k] = static_cast<std::int16_t>(static_cast<int>(data[k] * scale + 32768.5f) - 32768);
 }
 
-void Limit(float* __restrict data, int count) {
+// The limiter and the interleaving in one pass. A run of frames whose samples all lie below the
+// knee passes unchanged (the limiter returns such a sample bit for bit), so only the loud runs
+// pay for the curve.
+void LimitInterleave(const float* __restrict left, const float* __restrict right, float* __restrict out, int count) {
+    constexpr float knee = MusicGenerator::kLimiterKnee, ceiling = MusicGenerator::kLimiterCeiling;
     int k = 0;
-    for (; k + kRun <= count; k += kRun)
-        for (int j = 0; j < kRun; ++j)
-            data[k + j] = SoftLimit(data[k + j], MusicGenerator::kLimiterKnee, MusicGenerator::kLimiterCeiling);
-    for (; k < count; ++k) data[k] = SoftLimit(data[k], MusicGenerator::kLimiterKnee, MusicGenerator::kLimiterCeiling);
+#if defined(__SSE2__)
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), kneeAt = _mm_set1_ps(knee);
+    for (; k + kRun <= count; k += kRun) {
+        const __m128 l0 = _mm_loadu_ps(left + k), l1 = _mm_loadu_ps(left + k + 4);
+        const __m128 r0 = _mm_loadu_ps(right + k), r1 = _mm_loadu_ps(right + k + 4);
+        const __m128 loud = _mm_max_ps(_mm_max_ps(_mm_and_ps(l0, magnitude), _mm_and_ps(l1, magnitude)),
+                                       _mm_max_ps(_mm_and_ps(r0, magnitude), _mm_and_ps(r1, magnitude)));
+        float* o = out + 2 * k;
+        if (_mm_movemask_ps(_mm_cmplt_ps(loud, kneeAt)) == 0xF) {  // a NaN comes out a NaN either way
+            _mm_storeu_ps(o, _mm_unpacklo_ps(l0, r0));
+            _mm_storeu_ps(o + 4, _mm_unpackhi_ps(l0, r0));
+            _mm_storeu_ps(o + 8, _mm_unpacklo_ps(l1, r1));
+            _mm_storeu_ps(o + 12, _mm_unpackhi_ps(l1, r1));
+        } else {
+            for (int j = 0; j < kRun; ++j) {
+                o[2 * j] = SoftLimit(left[k + j], knee, ceiling);
+                o[2 * j + 1] = SoftLimit(right[k + j], knee, ceiling);
+            }
+        }
+    }
+#else
+    for (; k + kRun <= count; k += kRun) {
+        float loud = 0.0f;
+        for (int j = 0; j < kRun; ++j) loud = MaxF(loud, MaxF(std::fabs(left[k + j]), std::fabs(right[k + j])));
+        float* o = out + 2 * k;
+        if (loud < knee) {
+            for (int j = 0; j < kRun; ++j) {
+                o[2 * j] = left[k + j];
+                o[2 * j + 1] = right[k + j];
+            }
+        } else {
+            for (int j = 0; j < kRun; ++j) {
+                o[2 * j] = SoftLimit(left[k + j], knee, ceiling);
+                o[2 * j + 1] = SoftLimit(right[k + j], knee, ceiling);
+            }
+        }
+    }
+#endif
+    for (; k < count; ++k) {
+        out[2 * k] = SoftLimit(left[k], knee, ceiling);
+        out[2 * k + 1] = SoftLimit(right[k], knee, ceiling);
+    }
 }
 
 // Adds the half-rate sum to the full-rate one: frame j takes the mean of the half-rate samples at
@@ -106,13 +181,6 @@ void AddHalfRateSum(float* __restrict full, const float* __restrict half, std::i
     }
 #endif
     for (; k < count; ++k) one(k);
-}
-
-void Interleave(const float* __restrict left, const float* __restrict right, float* __restrict out, int count) {
-    for (int i = 0; i < count; ++i) {
-        out[2 * i] = left[i];
-        out[2 * i + 1] = right[i];
-    }
 }
 
 }  // namespace
@@ -165,6 +233,29 @@ void MusicGenerator::MixBlock(std::int64_t first, int count) {
     std::fill_n(right_.data(), count, 0.0f);
     std::fill_n(halfLeft_.data(), halfCount, 0.0f);
     std::fill_n(halfRight_.data(), halfCount, 0.0f);
+    // A note held at its gain waits for the next of its rate: when that one adds the same stretch
+    // at a gain too, the two go in one pass. Anything else into the same sums sends the waiting
+    // one in first, so every sample still adds its notes in event order.
+    struct Waiting {
+        float *l = nullptr, *r = nullptr;
+        const std::int16_t* src = nullptr;
+        int count = 0;
+        float gl = 0, gr = 0;
+    } waiting[2];  // full rate, half rate
+    auto flush = [](Waiting& w) {
+        if (w.count > 0) AddConstant(w.l, w.r, w.src, w.count, w.gl, w.gr);
+        w.count = 0;
+    };
+    auto add = [&](Waiting& w, float* l, float* r, const std::int16_t* src, int n, float gl, float gr) {
+        if (n <= 0) return;
+        if (w.count == n && w.l == l) {
+            AddConstantPair(l, r, w.src, src, n, w.gl, w.gr, gl, gr);
+            w.count = 0;
+            return;
+        }
+        flush(w);
+        w = {l, r, src, n, gl, gr};
+    };
     for (std::size_t index : active_) {
         const NoteEvent& e = score_.events[index];
         // In samples of the note's own buffer: the first and the end it adds here, and where it
@@ -191,17 +282,21 @@ void MusicGenerator::MixBlock(std::int64_t first, int count) {
         const float gl = e.gainL * b.scale, gr = e.gainR * b.scale;
         const std::int16_t* src = b.pcm.data() + from;
         const int f = static_cast<int>(from), t = static_cast<int>(to);
+        Waiting& w = waiting[e.halfRate ? 1 : 0];
         if (!e.earlyRelease()) {
-            AddConstant(l, r, src, t - f, gl, gr);
+            add(w, l, r, src, t - f, gl, gr);
             continue;
         }
         // Samples before the gate are held; from the gate on they fade.
         const int held = std::clamp((e.gateFrames + step - 1) / step, f, t);
-        AddConstant(l, r, src, held - f, gl, gr);
+        add(w, l, r, src, held - f, gl, gr);
+        flush(w);
         const NoteKey& key = score_.keys[static_cast<std::size_t>(e.key)];
         AddFading(l + (held - f), r + (held - f), src + (held - f), t - held, gl, gr, held, step, e.fadeEnd,
                   1.0f / static_cast<float>(std::max(1, key.releaseFrames)));
     }
+    flush(waiting[0]);
+    flush(waiting[1]);
     AddHalfRateSum(left_.data(), halfLeft_.data(), first, count);
     AddHalfRateSum(right_.data(), halfRight_.data(), first, count);
 }
@@ -232,9 +327,7 @@ void MusicGenerator::Render(std::int64_t first, int count, float* out) {
     for (std::int64_t b0 = lo; b0 < hi; b0 += kBlockFrames) {
         const int n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, hi - b0));
         MixBlock(b0, n);
-        Limit(left_.data(), n);
-        Limit(right_.data(), n);
-        Interleave(left_.data(), right_.data(), out + 2 * (b0 - first), n);
+        LimitInterleave(left_.data(), right_.data(), out + 2 * (b0 - first), n);
     }
     std::erase_if(active_, [&](std::size_t i) { return ev[i].start + ev[i].frames <= hi; });
     cursor_ = hi;

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/audio/al_mixer.h"
 #include "platform/audio/al_speakers.h"
@@ -189,18 +192,38 @@ void AudioService::Render(int frames) {
         const int n = std::min(left, kRenderChunk);
         mixer_->Render(block_.data(), n);
         const std::size_t count = static_cast<std::size_t>(n) * 2;
-        // Eight lanes with no branch, so that the compiler makes vector code of the scan. A NaN
-        // sample compares false both ways and counts nowhere, as before.
+        // Eight lanes with no branch, the sums kept in registers. A NaN sample compares false
+        // both ways and counts nowhere (a maximum with a NaN first gives the second).
         constexpr std::size_t kLanes = 8;
         float peaks[kLanes] = {};
         std::int32_t clips[kLanes] = {};
         std::size_t i = 0;
+#if defined(__SSE2__)
+        {
+            const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), full = _mm_set1_ps(1.0f);
+            __m128 p0 = _mm_setzero_ps(), p1 = _mm_setzero_ps();
+            __m128i c0 = _mm_setzero_si128(), c1 = _mm_setzero_si128();
+            for (; i + kLanes <= count; i += kLanes) {
+                const __m128 a0 = _mm_and_ps(_mm_loadu_ps(block_.data() + i), magnitude);
+                const __m128 a1 = _mm_and_ps(_mm_loadu_ps(block_.data() + i + 4), magnitude);
+                p0 = _mm_max_ps(a0, p0);
+                p1 = _mm_max_ps(a1, p1);
+                c0 = _mm_sub_epi32(c0, _mm_castps_si128(_mm_cmpgt_ps(a0, full)));  // a true lane is -1
+                c1 = _mm_sub_epi32(c1, _mm_castps_si128(_mm_cmpgt_ps(a1, full)));
+            }
+            _mm_storeu_ps(peaks, p0);
+            _mm_storeu_ps(peaks + 4, p1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(clips), c0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(clips + 4), c1);
+        }
+#else
         for (; i + kLanes <= count; i += kLanes)
             for (std::size_t j = 0; j < kLanes; ++j) {
                 const float a = std::fabs(block_[i + j]);
                 peaks[j] = a > peaks[j] ? a : peaks[j];
                 clips[j] += a > 1.0f ? 1 : 0;
             }
+#endif
         float peak = peak_;
         std::int64_t clipped = 0;
         for (std::size_t j = 0; j < kLanes; ++j) {

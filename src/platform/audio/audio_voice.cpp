@@ -23,6 +23,16 @@ constexpr float kWildSample = 4.0f;
 // 0 to 1 over `n` frames along a raised cosine, which starts and ends without a corner.
 float Ramp(int i, int n) { return 0.5f - 0.5f * std::cos(3.14159265f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n)); }
 
+// Silences wild samples (NaN included: it compares false). A select in fixed runs, so that the
+// compiler makes vector code of it: the scan touches every streamed sample.
+void Sanitise(float* __restrict x, int count) {
+    constexpr int kRun = 8;
+    int i = 0;
+    for (; i + kRun <= count; i += kRun)
+        for (int j = 0; j < kRun; ++j) x[i + j] = std::fabs(x[i + j]) <= kWildSample ? x[i + j] : 0.0f;
+    for (; i < count; ++i) x[i] = std::fabs(x[i]) <= kWildSample ? x[i] : 0.0f;
+}
+
 ALenum Format(int channels) { return channels == 2 ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32; }
 
 }  // namespace
@@ -106,7 +116,7 @@ AudioVoice::AudioVoice(AudioVoice&& o) noexcept
     : paused(o.paused), volumeScale(o.volumeScale), clip_(std::move(o.clip_)), data_(o.data_), position_(o.position_),
       ended_(o.ended_), seekPending_(o.seekPending_), source_(std::exchange(o.source_, 0)), flatMonoGain_(o.flatMonoGain_), sent_(o.sent_),
       queued_(std::exchange(o.queued_, {})), writeHead_(o.writeHead_),
-      writeEnded_(o.writeEnded_), rampIn_(o.rampIn_) {}
+      writeEnded_(o.writeEnded_), rampIn_(o.rampIn_), heard_(o.heard_) {}
 
 AudioVoice& AudioVoice::operator=(AudioVoice&& o) noexcept {
     if (this == &o) return *this;
@@ -124,6 +134,7 @@ AudioVoice& AudioVoice::operator=(AudioVoice&& o) noexcept {
     writeHead_ = o.writeHead_;
     writeEnded_ = o.writeEnded_;
     rampIn_ = o.rampIn_;
+    heard_ = o.heard_;
     return *this;
 }
 
@@ -142,9 +153,12 @@ double AudioVoice::Step(const VoiceParams& params) const {
 
 void AudioVoice::Prepare(VoiceHost* host, const VoiceParams& params, int frames) {
     if (!host) return;  // counted, not heard
-    if (ended_ || paused) {
+    // Paused, or silent (a loop at volume 0, a muted group): the library would still fetch and
+    // resample it every block, so it goes virtual and comes back where the count stands, faded
+    // in as a gain rising from 0 would be.
+    if (ended_ || paused || !(params.gain > 0.0f)) {
         Detach(host);
-        seekPending_ = false;
+        seekPending_ = false;  // a voice that attaches starts where the count stands
         return;
     }
     // A buffer's jump: the old playing fades out while the new one fades in from its offset.
@@ -187,8 +201,9 @@ void AudioVoice::Attach(VoiceHost& host, const VoiceParams& params) {
     if (data_->generator) {
         writeHead_ = std::clamp<std::int64_t>(std::llround(position_), 0, std::max<std::int64_t>(data_->frames - 1, 0));
         writeEnded_ = false;
-        rampIn_ = writeHead_ > 0;
+        rampIn_ = writeHead_ > 0 || heard_;
         queued_.Clear();
+        heard_ = true;
         Apply(params, true);
         return;  // Prepare queues the first blocks and starts it
     }
@@ -199,7 +214,11 @@ void AudioVoice::Attach(VoiceHost& host, const VoiceParams& params) {
         return;
     }
     alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer));
-    if (position_ >= 1.0) alSourcei(source_, AL_SAMPLE_OFFSET, static_cast<ALint>(position_));
+    // The library fades in a buffer started past its first frame; one coming back (from silence,
+    // or from want of a source) at its very start, where a loop wraps, starts a frame on for it.
+    const double offset = heard_ && data_->frames > 1 ? std::max(position_, 1.0) : position_;
+    if (offset >= 1.0) alSourcei(source_, AL_SAMPLE_OFFSET, static_cast<ALint>(offset));
+    heard_ = true;
     Apply(params, true);
     alSourcePlay(source_);
 }
@@ -341,8 +360,7 @@ std::int64_t AudioVoice::RenderStream(std::int64_t first, int count, bool loop, 
         at += static_cast<std::size_t>(n) * ch;
         left -= n;
     }
-    for (int i = 0; i < count * ch; ++i)
-        if (!(std::fabs(out[i]) <= kWildSample)) out[i] = 0.0f;
+    Sanitise(out, count * ch);
     return first;
 }
 

@@ -3,8 +3,9 @@
 // The play position is counted here, in frames of the clip, from the frames the mix advances by
 // (times pitch): the same count whether the voice is heard or not, so positions agree between a
 // silent run and a rendered one, and reads and seeks never ask the library. A voice is heard
-// through an AL source while the mixer exists and has one to spare; without, it is virtual (it
-// plays on in the count and is picked up where it stands when a source frees up).
+// through an AL source while the mixer exists, it is audible (a gain above 0) and the library has a
+// source to spare; otherwise it is virtual (it plays on in the count and is picked up where it
+// stands when it is heard again).
 //
 // Never a click: a voice that stops, pauses or jumps hands its AL source to the host as a tail
 // that fades to silence over the next block (a gain fade for a buffer; a ramp rendered into the
@@ -133,6 +134,7 @@ private:
     std::int64_t writeHead_ = 0;  // next frame of the clip to queue
     bool writeEnded_ = false;     // a clip that does not loop has been queued to its end
     bool rampIn_ = false;         // the next queued frames fade in
+    bool heard_ = false;          // has had an AL source: coming back, it fades in wherever it is
 };
 
 }  // namespace Kestrel::Engine

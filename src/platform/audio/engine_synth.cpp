@@ -4,6 +4,9 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Kestrel::Engine {
 
@@ -111,18 +114,43 @@ const EngineSynth::NoiseTables& EngineSynth::Noise() {
         };
         fill(t.hissA, t.roarA, NoiseTables::kLengthA);
         fill(t.hissB, t.roarB, NoiseTables::kLengthB);
+        for (std::vector<float>* v : {&t.hissA, &t.hissB, &t.roarA, &t.roarB})
+            v->insert(v->end(), v->begin(), v->begin() + kSubBlock);
         return t;
     }();
     return tables;
 }
 
-void EngineSynth::Biquad::BandPass(float hz, float q) {
-    // RBJ band-pass, 0 dB at the centre.
+void EngineSynth::Biquad::BandPass(float hz, float q, float gain) {
+    // RBJ band-pass, `gain` at the centre.
     const double w = kTwoPi * hz / kAudioSampleRate, alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
-    b0 = static_cast<float>(alpha / a0);
+    b0 = static_cast<float>(gain * alpha / a0);
     b2 = -b0;
     a1 = static_cast<float>(-2 * std::cos(w) / a0);
     a2 = static_cast<float>((1 - alpha) / a0);
+}
+
+void EngineSynth::Resonance::Build(const Biquad& body, const Biquad& pipe) {
+    // Each column is four samples of the band-passes from one unit state or one unit input.
+    auto run = [&](const double (&s0)[4], const double (&x)[4], double (&y)[4], double (&s)[4]) {
+        std::copy(std::begin(s0), std::end(s0), s);
+        for (int k = 0; k < 4; ++k) {
+            const double yb = body.b0 * x[k] + s[0], yp = pipe.b0 * x[k] + s[2];
+            s[0] = -body.a1 * yb + s[1];
+            s[1] = body.b2 * x[k] - body.a2 * yb;
+            s[2] = -pipe.a1 * yp + s[3];
+            s[3] = pipe.b2 * x[k] - pipe.a2 * yp;
+            y[k] = x[k] + yb + yp;
+        }
+    };
+    for (int j = 0; j < 4; ++j) {
+        double unit[4] = {}, none[4] = {}, y[4], s[4];
+        unit[j] = 1;
+        run(unit, none, y, s);
+        for (int k = 0; k < 4; ++k) out[j][k] = static_cast<float>(y[k]), next[j][k] = static_cast<float>(s[k]);
+        run(none, unit, y, s);
+        for (int k = 0; k < 4; ++k) in[j][k] = static_cast<float>(y[k]), carry[j][k] = static_cast<float>(s[k]);
+    }
 }
 
 EngineSynth::EngineSynth(const EngineSynthSettings& settings) : settings_(settings) {
@@ -131,8 +159,10 @@ EngineSynth::EngineSynth(const EngineSynthSettings& settings) : settings_(settin
     noiseState_ = settings_.seed * 2654435761u + 12345u;
     if (noiseState_ == 0) noiseState_ = 1;
     BuildTables(settings_);
-    body_.BandPass(settings_.bodyHz, 1.2f);
-    pipe_.BandPass(settings_.pipeHz, 2.0f);
+    body_.BandPass(settings_.bodyHz, 1.2f, kBodyGain);
+    pipe_.BandPass(settings_.pipeHz, 2.0f, kPipeGain);
+    resonance_.Build(body_, pipe_);
+    noise_ = &Noise();
     noiseA_ = noiseState_ % NoiseTables::kLengthA;
     noiseB_ = (noiseState_ / 7) % NoiseTables::kLengthB;
     sine_.resize(1025);
@@ -172,17 +202,16 @@ void EngineSynth::BuildTables(const EngineSynthSettings& s) {
                 spectrum[static_cast<std::size_t>(k)] = pulse * tilt * sum;
             }
             Fft(spectrum, true);
-            std::vector<float>& table = tables_[static_cast<std::size_t>(octave)][static_cast<std::size_t>(variant)];
-            table.resize(kTableSize + 1);
+            std::vector<float>& table = tables_[static_cast<std::size_t>(octave)];
+            table.resize(2 * (kTableSize + 1));
             double peak = 0;
-            for (int j = 0; j < kTableSize; ++j) {
-                table[static_cast<std::size_t>(j)] = static_cast<float>(2 * spectrum[static_cast<std::size_t>(j)].real());
-                peak = std::max(peak, std::fabs(2 * spectrum[static_cast<std::size_t>(j)].real()));
-            }
+            for (int j = 0; j < kTableSize; ++j) peak = std::max(peak, std::fabs(2 * spectrum[static_cast<std::size_t>(j)].real()));
             // Every octave of a variant shares the scale of its first, so crossing one keeps the level.
             if (octave == 0 && peak > 0) norm[variant] = 1 / peak;
-            for (float& x : table) x = static_cast<float>(x * norm[variant]);
-            table[kTableSize] = table[0];
+            for (int j = 0; j < kTableSize; ++j)
+                table[static_cast<std::size_t>(2 * j + variant)] =
+                    static_cast<float>(static_cast<float>(2 * spectrum[static_cast<std::size_t>(j)].real()) * norm[variant]);
+            table[static_cast<std::size_t>(2 * kTableSize + variant)] = table[static_cast<std::size_t>(variant)];
         }
     }
 }
@@ -266,75 +295,198 @@ void EngineSynth::Render(std::int64_t /*first*/, int count, float* out) {
     }
 }
 
+namespace {
+
+constexpr int kLanes = 4;
+constexpr int kFractionBits = 32 - 12;  // of a table phase, below its row
+constexpr float kFraction = 1.0f / (1 << kFractionBits);
+
+#if defined(__SSE2__)
+template <int j> inline __m128 Broadcast(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(j, j, j, j)); }
+// Lane j takes lane j - k, the first k lanes 0.
+template <int k> inline __m128 Later(__m128 v) { return _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4 * k)); }
+
+// The pulse of four samples from their phases: each from the two rows of `table` (soft and sharp
+// interleaved) around it, soft and sharp blended by the load.
+inline __m128 Pulses(const float* table, __m128i phases, __m128 load) {
+    // Twice the row: where its pair of floats starts.
+    const __m128i at = _mm_and_si128(_mm_srli_epi32(phases, kFractionBits - 1), _mm_set1_epi32(~1));
+    const __m128 frac = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(phases, _mm_set1_epi32((1 << kFractionBits) - 1))), _mm_set1_ps(kFraction));
+    auto row = [&](__m128i v) { return _mm_loadu_ps(table + static_cast<std::uint32_t>(_mm_cvtsi128_si32(v))); };
+    __m128 r0 = row(at), r1 = row(_mm_shuffle_epi32(at, 1)), r2 = row(_mm_shuffle_epi32(at, 2)), r3 = row(_mm_shuffle_epi32(at, 3));
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);  // soft here, sharp here, soft next, sharp next
+    const __m128 soft = _mm_add_ps(r0, _mm_mul_ps(frac, _mm_sub_ps(r2, r0)));
+    const __m128 sharp = _mm_add_ps(r1, _mm_mul_ps(frac, _mm_sub_ps(r3, r1)));
+    return _mm_add_ps(soft, _mm_mul_ps(load, _mm_sub_ps(sharp, soft)));
+}
+#endif
+
+}  // namespace
+
 void EngineSynth::RenderSubBlock(const Frame& from, const Frame& to, int n, float* out) {
     // Octaves by the higher of the two rates, so that nothing in the block can alias.
     const int octave = OctaveFor(std::max(from.cycleHz, to.cycleHz), kOctaves);
     const float mix0 = OctaveMix(from.cycleHz, octave, kOctaves), mix1 = OctaveMix(to.cycleHz, octave, kOctaves);
-    const float* off = tables_[static_cast<std::size_t>(octave)][0].data();
-    const float* on = tables_[static_cast<std::size_t>(octave)][1].data();
-    const std::size_t up = static_cast<std::size_t>(std::min(octave + 1, kOctaves - 1));
-    const float* offUp = tables_[up][0].data();
-    const float* onUp = tables_[up][1].data();
+    const float* table = tables_[static_cast<std::size_t>(octave)].data();
+    const float* tableUp = tables_[static_cast<std::size_t>(std::min(octave + 1, kOctaves - 1))].data();
     const bool blend = mix0 > 0 || mix1 > 0;
     const bool whining = from.whine > 0 || to.whine > 0;
 
+    // Every control moves linearly across the sub-block: sample i takes from + i * (to - from) / n.
     const float step = 1.0f / static_cast<float>(n);
-    double increment = from.increment;
-    const double dIncrement = (to.increment - from.increment) / n;
-    float load = from.load, mix = mix0, pulses = from.pulses, noise = from.noise, wind = from.wind;
-    float whine = from.whine, lowpass = from.lowpass;
     const float dLoad = (to.load - from.load) * step, dMix = (mix1 - mix0) * step, dPulses = (to.pulses - from.pulses) * step;
     const float dNoise = (to.noise - from.noise) * step, dWind = (to.wind - from.wind) * step;
     const float dWhine = (to.whine - from.whine) * step, dLowpass = (to.lowpass - from.lowpass) * step;
     const auto whineIncrement = static_cast<std::uint32_t>(static_cast<double>(to.whineStep) * kTurn);
-    constexpr float kFraction = 1.0f / (1 << (32 - kTableBits));
+    static_assert(kFractionBits == 32 - kTableBits);
 
-    // The state lives in locals: written through `out`, members would be stored and reloaded
-    // every sample (a float* may point anywhere).
-    const NoiseTables& noiseTables = Noise();
-    std::uint32_t phase = phase_, noiseA = noiseA_, noiseB = noiseB_;
-    float lowpassed = lowpassState_;
-    float b1 = body_.z1, b2 = body_.z2, p1 = pipe_.z1, p2 = pipe_.z2;
-    const Biquad body = body_, pipe = pipe_;
-    for (int i = 0; i < n; ++i) {
-        // The firing pulses.
-        phase += static_cast<std::uint32_t>(increment);
-        increment += dIncrement;
-        const std::uint32_t at = phase >> (32 - kTableBits);
-        const float frac = static_cast<float>(phase & ((1u << (32 - kTableBits)) - 1)) * kFraction;
-        const float soft = off[at] + frac * (off[at + 1] - off[at]);
-        const float sharp = on[at] + frac * (on[at + 1] - on[at]);
-        float pulse = soft + load * (sharp - soft);
-        if (blend) {
-            const float softUp = offUp[at] + frac * (offUp[at + 1] - offUp[at]);
-            const float sharpUp = onUp[at] + frac * (onUp[at + 1] - onUp[at]);
-            pulse += mix * (softUp + load * (sharpUp - softUp) - pulse);
-            mix += dMix;
+    // Stage 1, the phases: the one chain of the oscillator, run on to a whole four.
+    const int lanes = (n + kLanes - 1) / kLanes * kLanes;
+    alignas(16) std::uint32_t phases[kSubBlock];
+    {
+        std::uint32_t phase = phase_;
+        double increment = from.increment;
+        const double dIncrement = (to.increment - from.increment) / n;
+        auto next = [&] {
+            phase += static_cast<std::uint32_t>(increment);
+            increment += dIncrement;
+            return phase;
+        };
+        static_assert(kLanes == 4);
+        for (int i = 0; i < lanes; i += kLanes) {  // by hand: the compiler keeps a loop of one
+            phases[i] = next();
+            phases[i + 1] = next();
+            phases[i + 2] = next();
+            phases[i + 3] = next();
         }
-        load += dLoad;
-        const float h = pulse;
-        // The body's resonances, the hiss shaped by the pulses, level, brightness, the road's roar.
-        const float resonant = h + kBodyGain * body.Run(h, b1, b2) + kPipeGain * pipe.Run(h, p1, p2);
-        const float hiss = (noiseTables.hissA[noiseA] + noiseTables.hissB[noiseB]) * (0.35f + 0.65f * std::max(h, 0.0f));
-        const float roar = noiseTables.roarA[noiseA] + noiseTables.roarB[noiseB];
-        noiseA = (noiseA + 1) & (NoiseTables::kLengthA - 1);
-        noiseB = noiseB + 1 == NoiseTables::kLengthB ? 0 : noiseB + 1;
-        const float engine = pulses * resonant + noise * hiss + kAntiDenormal;
-        lowpassed += lowpass * (engine - lowpassed);
-        out[i] = lowpassed + wind * roar;
-        pulses += dPulses;
-        noise += dNoise;
-        wind += dWind;
-        lowpass += dLowpass;
+        phase_ = phases[n - 1];
     }
-    phase_ = phase;
-    noiseA_ = noiseA;
-    noiseB_ = noiseB;
-    lowpassState_ = lowpassed;
-    body_.z1 = b1, body_.z2 = b2, pipe_.z1 = p1, pipe_.z2 = p2;
+
+    // Stage 2, four samples at a time: the pulses and their body's resonances, the hiss they
+    // shape, the distance's brightness and the road's roar, each at its level. The noise
+    // tables' guards let a sub-block read straight on.
+    const NoiseTables& noiseTables = *noise_;
+    const float* hissA = noiseTables.hissA.data() + noiseA_;
+    const float* hissB = noiseTables.hissB.data() + noiseB_;
+    const float* roarA = noiseTables.roarA.data() + noiseA_;
+    const float* roarB = noiseTables.roarB.data() + noiseB_;
+    const int whole = n / kLanes * kLanes;  // samples the resonance takes four at a time
+#if defined(__SSE2__)
+    {
+        const Resonance& r = resonance_;
+        __m128 state = _mm_setr_ps(body_.z1, body_.z2, pipe_.z1, pipe_.z2);
+        const __m128 ramp = _mm_setr_ps(0, 1, 2, 3), four = _mm_set1_ps(4);
+        __m128 index = ramp;
+        const __m128 load0 = _mm_set1_ps(from.load), loadStep = _mm_set1_ps(dLoad);
+        const __m128 mixFrom = _mm_set1_ps(mix0), mixStep = _mm_set1_ps(dMix);
+        const __m128 pulses0 = _mm_set1_ps(from.pulses), pulsesStep = _mm_set1_ps(dPulses);
+        const __m128 noise0 = _mm_set1_ps(from.noise), noiseStep = _mm_set1_ps(dNoise);
+        const __m128 wind0 = _mm_set1_ps(from.wind), windStep = _mm_set1_ps(dWind);
+        const __m128 floor = _mm_set1_ps(0.35f), shaped = _mm_set1_ps(0.65f), zero = _mm_setzero_ps();
+        const __m128 antiDenormal = _mm_set1_ps(kAntiDenormal);
+        __m128 lowpassed = _mm_set1_ps(lowpassState_);
+        for (int i = 0; i < lanes; i += kLanes) {
+            const __m128i ph = _mm_load_si128(reinterpret_cast<const __m128i*>(phases + i));
+            const __m128 load = _mm_add_ps(load0, _mm_mul_ps(index, loadStep));
+            __m128 h = Pulses(table, ph, load);
+            if (blend) {
+                const __m128 mix = _mm_add_ps(mixFrom, _mm_mul_ps(index, mixStep));
+                h = _mm_add_ps(h, _mm_mul_ps(mix, _mm_sub_ps(Pulses(tableUp, ph, load), h)));
+            }
+            __m128 resonant;
+            if (i < whole) {
+                const __m128 x0 = Broadcast<0>(h), x1 = Broadcast<1>(h), x2 = Broadcast<2>(h), x3 = Broadcast<3>(h);
+                const __m128 s0 = Broadcast<0>(state), s1 = Broadcast<1>(state), s2 = Broadcast<2>(state), s3 = Broadcast<3>(state);
+                auto apply = [&](const float (&ofState)[4][4], const float (&ofInput)[4][4]) {
+                    const __m128 a = _mm_add_ps(_mm_mul_ps(s0, _mm_load_ps(ofState[0])), _mm_mul_ps(s1, _mm_load_ps(ofState[1])));
+                    const __m128 b = _mm_add_ps(_mm_mul_ps(s2, _mm_load_ps(ofState[2])), _mm_mul_ps(s3, _mm_load_ps(ofState[3])));
+                    const __m128 c = _mm_add_ps(_mm_mul_ps(x0, _mm_load_ps(ofInput[0])), _mm_mul_ps(x1, _mm_load_ps(ofInput[1])));
+                    const __m128 d = _mm_add_ps(_mm_mul_ps(x2, _mm_load_ps(ofInput[2])), _mm_mul_ps(x3, _mm_load_ps(ofInput[3])));
+                    return _mm_add_ps(_mm_add_ps(a, b), _mm_add_ps(c, d));
+                };
+                resonant = apply(r.out, r.in);
+                state = apply(r.next, r.carry);
+            } else {
+                // The last few samples of a short sub-block, one by one.
+                alignas(16) float x[kLanes], y[kLanes], s[kLanes];
+                _mm_store_ps(x, h);
+                _mm_store_ps(s, state);
+                for (int j = 0; j < kLanes; ++j)
+                    y[j] = i + j < n ? x[j] + body_.Run(x[j], s[0], s[1]) + pipe_.Run(x[j], s[2], s[3]) : 0.0f;
+                resonant = _mm_load_ps(y);
+                state = _mm_load_ps(s);
+            }
+            const __m128 hiss = _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(hissA + i), _mm_loadu_ps(hissB + i)),
+                                           _mm_add_ps(floor, _mm_mul_ps(shaped, _mm_max_ps(h, zero))));
+            const __m128 pulses = _mm_add_ps(pulses0, _mm_mul_ps(index, pulsesStep));
+            const __m128 noise = _mm_add_ps(noise0, _mm_mul_ps(index, noiseStep));
+            const __m128 engine = _mm_add_ps(_mm_mul_ps(pulses, resonant), _mm_add_ps(_mm_mul_ps(noise, hiss), antiDenormal));
+            // The one-pole y += a (x - y) over four samples at the coefficient of their middle:
+            // y_k = c^(k+1) y + a * sum over j <= k of c^(k-j) x_j with c = 1 - a, the sum a
+            // scan in two steps.
+            const float a = from.lowpass + (static_cast<float>(i) + 1.5f) * dLowpass, c = 1.0f - a, c2 = c * c;
+            __m128 sum = _mm_add_ps(engine, _mm_mul_ps(_mm_set1_ps(c), Later<1>(engine)));
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(c2), Later<2>(sum)));
+            const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_setr_ps(c, c2, c2 * c, c2 * c2), lowpassed), _mm_mul_ps(_mm_set1_ps(a), sum));
+            const __m128 roar = _mm_add_ps(_mm_loadu_ps(roarA + i), _mm_loadu_ps(roarB + i));
+            const __m128 heard = _mm_add_ps(y, _mm_mul_ps(_mm_add_ps(wind0, _mm_mul_ps(index, windStep)), roar));
+            if (i < whole) {
+                _mm_storeu_ps(out + i, heard);
+                lowpassed = Broadcast<3>(y);
+            } else {
+                alignas(16) float o[kLanes], last[kLanes];
+                _mm_store_ps(o, heard);
+                _mm_store_ps(last, y);
+                std::copy(o, o + (n - i), out + i);
+                lowpassed = _mm_set1_ps(last[n - i - 1]);
+            }
+            index = _mm_add_ps(index, four);
+        }
+        lowpassState_ = _mm_cvtss_f32(lowpassed);
+        alignas(16) float s[kLanes];
+        _mm_store_ps(s, state);
+        body_.z1 = s[0], body_.z2 = s[1], pipe_.z1 = s[2], pipe_.z2 = s[3];
+    }
+#else
+    {
+        alignas(16) float engine[kSubBlock], roared[kSubBlock];
+        float b1 = body_.z1, b2 = body_.z2, p1 = pipe_.z1, p2 = pipe_.z2;
+        for (int i = 0; i < n; ++i) {
+            const float x = static_cast<float>(i), load = from.load + x * dLoad;
+            const std::uint32_t phase = phases[i];
+            const float* row = nullptr;
+            const float f = static_cast<float>(static_cast<std::int32_t>(phase & ((1u << kFractionBits) - 1))) * kFraction;
+            auto read = [&](const float* t) {
+                row = t + 2 * (phase >> kFractionBits);
+                const float soft = row[0] + f * (row[2] - row[0]), sharp = row[1] + f * (row[3] - row[1]);
+                return soft + load * (sharp - soft);
+            };
+            float h = read(table);
+            if (blend) h += (mix0 + x * dMix) * (read(tableUp) - h);
+            const float resonant = h + body_.Run(h, b1, b2) + pipe_.Run(h, p1, p2);
+            const float hiss = (hissA[i] + hissB[i]) * (0.35f + 0.65f * std::max(h, 0.0f));
+            engine[i] = (from.pulses + x * dPulses) * resonant + ((from.noise + x * dNoise) * hiss + kAntiDenormal);
+            roared[i] = (from.wind + x * dWind) * (roarA[i] + roarB[i]);
+        }
+        body_.z1 = b1, body_.z2 = b2, pipe_.z1 = p1, pipe_.z2 = p2;
+        // The distance's brightness.
+        float lowpassed = lowpassState_, lowpass = from.lowpass;
+        for (int i = 0; i < n; ++i) {
+            lowpassed += lowpass * (engine[i] - lowpassed);
+            lowpass += dLowpass;
+            out[i] = lowpassed + roared[i];
+        }
+        lowpassState_ = lowpassed;
+    }
+#endif
+    (void)whole;
+    noiseA_ = (noiseA_ + static_cast<std::uint32_t>(n)) & (NoiseTables::kLengthA - 1);
+    noiseB_ += static_cast<std::uint32_t>(n);
+    if (noiseB_ >= NoiseTables::kLengthB) noiseB_ -= NoiseTables::kLengthB;
 
     if (whining) {
         std::uint32_t whinePhase = whinePhase_;
+        float whine = from.whine;
         const float* sine = sine_.data();
         for (int i = 0; i < n; ++i) {
             whinePhase += whineIncrement;

@@ -26,12 +26,14 @@
 // linearly across them; the oscillators keep their phase (a fixed-point accumulator), so inputs
 // that jump every frame glide instead of clicking or zippering.
 //
-// Cost: per sample a few table reads, three band-passes, two one-poles and a noise step; no
-// per-sample virtual call, branch on the inputs or allocation (about 0.5 ms per second of sound;
-// bench/audio_mix_bench.cpp).
+// Cost: per sample a few table reads, two band-passes, a one-pole and two noise reads; no
+// per-sample virtual call, branch on the inputs or allocation. A sub-block runs in two passes:
+// the phases (the one chain that stays a sample at a time), then everything else four samples
+// at a time, the filters' recursions included as block steps (the band-passes as one linear
+// system over four samples, the one-pole as a scan at the coefficient of the four's middle):
+// about 0.3 ms per second of sound (bench/audio_mix_bench.cpp).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -92,7 +94,8 @@ private:
 
     struct Biquad {
         float b0 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;
-        void BandPass(float hz, float q);
+        // `gain` scales the output (folded into b0 and b2: the recursion is linear).
+        void BandPass(float hz, float q, float gain = 1.0f);
         // One sample through the filter with its state held by the caller (in registers).
         float Run(float x, float& s1, float& s2) const {
             const float y = b0 * x + s1;
@@ -100,6 +103,15 @@ private:
             s2 = b2 * x - a2 * y;
             return y;
         }
+    };
+    // The two band-passes side by side as one linear system over four samples at a time: with
+    // the state s = (body z1, z2, pipe z1, z2) and the inputs x of four samples, the outputs are
+    // x + body + pipe = out * s + in * x and the state after them next * s + carry * x
+    // (column j of each matrix multiplies s_j or x_j). Samples outside whole fours run the
+    // band-passes one by one on the same state.
+    struct Resonance {
+        alignas(16) float out[4][4], in[4][4], next[4][4], carry[4][4];
+        void Build(const Biquad& body, const Biquad& pipe);
     };
     // The quantities derived from the inputs that the samples interpolate between.
     struct Frame {
@@ -109,6 +121,7 @@ private:
 
     struct NoiseTables {
         static constexpr std::uint32_t kLengthA = 1 << 15, kLengthB = 32749;
+        // Each with kSubBlock guard samples (its start again), so a sub-block reads on without wrapping.
         std::vector<float> hissA, hissB, roarA, roarB;
     };
     static const NoiseTables& Noise();
@@ -126,13 +139,17 @@ private:
     Frame last_;
     // Oscillators and filters.
     std::uint32_t phase_ = 0, whinePhase_ = 0, noiseState_ = 1;
+    const NoiseTables* noise_ = nullptr;
     std::uint32_t noiseA_ = 0, noiseB_ = 0;  // where the engine reads the shared noise
     Biquad body_, pipe_;
+    Resonance resonance_;
     float lowpassState_ = 0;
     std::uint32_t firing_ = 0;  // which cylinder fired last
     float firingGain_ = 1;      // and how strongly
-    // tables_[octave][throttle] with one guard sample, throttle 0 off and 1 on.
-    std::vector<std::array<std::vector<float>, 2>> tables_;
+    // tables_[octave]: the soft (off-throttle) and sharp (full-throttle) cycles interleaved, soft
+    // at 2 j and sharp at 2 j + 1, with one guard pair: one four-float read at 2 j holds both
+    // samples on either side of a phase.
+    std::vector<std::vector<float>> tables_;
     std::vector<float> sine_;
 };
 

@@ -32,6 +32,38 @@ TEST_F(AudioServiceTest, TheMixIsAsLongAsTheFramesWhateverTheirLengths) {
     EXPECT_EQ(capture->frames() - before, 60 * kFrameSamples);
 }
 
+// Stereo noise that grows louder, so that its running peak rises again and again, each time in
+// whichever sample it happens to fall.
+class RisingNoise : public SampleGenerator {
+public:
+    int channels() const override { return 2; }
+    std::int64_t lengthFrames() const override { return kAudioSampleRate; }
+    void Render(std::int64_t first, int count, float* out) override {
+        for (int i = 0; i < 2 * count; ++i) {
+            state_ ^= state_ << 13, state_ ^= state_ >> 17, state_ ^= state_ << 5;
+            const float level = 0.2f + 0.7f * static_cast<float>(first + i / 2) / kAudioSampleRate;
+            out[i] = level * (static_cast<float>(state_ >> 8) / 16777216.0f * 2 - 1);
+        }
+    }
+
+private:
+    std::uint32_t state_ = 1;
+};
+
+TEST_F(AudioServiceTest, ThePeakIsTheLargestSampleOfTheMixSoFar) {
+    AudioSource& s = AddSource("noise", AudioClip::FromGenerator("noise", std::make_unique<RisingNoise>()));
+    s.Play();
+    float largest = 0;
+    std::size_t seen = 0;
+    for (int frame = 0; frame < 50; ++frame) {
+        Run(1);
+        for (; seen < capture->samples.size(); ++seen) largest = std::max(largest, std::fabs(capture->samples[seen]));
+        ASSERT_EQ(audio->peak(), largest) << "frame " << frame;
+    }
+    EXPECT_GT(largest, 0.7f);
+    EXPECT_EQ(audio->clippedSamples(), 0);  // the library keeps its output within full scale
+}
+
 TEST_F(AudioServiceTest, AGroupFollowsItsDecibelParameterWithinAFrameAndWithoutClicks) {
     rt.audioMixer().Expose("SEVolume", 0.0f);
     auto group = std::make_shared<AudioMixerGroup>("SE", "SEVolume");

@@ -184,6 +184,38 @@ TEST_F(AudioSourceTest, StoppingFadesInsteadOfClicking) {
     }
 }
 
+TEST_F(AudioSourceTest, ALoopTurnedDownToNothingAndUpAgainFadesBothWaysAndKeepsItsPlace) {
+    // A silent voice lets go of the library's source; it must come back where it would have been,
+    // as a gain rising from 0 would, even at the very start of its loop. A DC level makes any
+    // step plain.
+    for (bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "stream" : "buffer");
+        auto stream = std::make_unique<LevelStream>(std::vector<float>{0.5f, 0.25f});
+        const LevelStream& made = *stream;
+        auto clip = streamed ? AudioClip::FromGenerator("levels", std::move(stream)) : LevelClip("levels", {0.5f, 0.25f}, 2.0);
+        AudioSource& s = AddSource("loop", clip);
+        s.loop = true;
+        s.Play();
+        Run(6);
+        s.volume = 0;
+        std::int64_t from = Now();
+        Run(2);  // its fade
+        const int calls = made.calls;
+        Run(112);  // silent up to the loop's end: it comes back at its first frame
+        EXPECT_EQ(made.calls, calls) << "nothing made while nobody hears it";
+        EXPECT_LT(capture->MaxStep(0, from - 1, Now()), 0.5f / 100) << "faded out";
+        EXPECT_EQ(capture->Peak(0, Now() - 800, Now()), 0.0f);
+        s.volume = 1;
+        from = Now();
+        Run(3);
+        EXPECT_LT(capture->MaxStep(0, from - 1, Now()), 0.5f / 100) << "faded in";
+        EXPECT_NEAR(capture->Left(Now() - 1), 0.5f, 0.002f);
+        EXPECT_NEAR(s.time(), 3.0 / 60, 1e-6) << "the place moved on while silent";
+        rt.Destroy(s.gameObject());
+        Run(3);
+    }
+}
+
 TEST_F(AudioSourceTest, JumpsCrossFadeFromTheOldPlaceToTheNew) {
     const std::vector<float> levels{-0.4f, 0.0f, 0.0f, 0.5f};
     for (bool streamed : {false, true}) {
