@@ -65,6 +65,7 @@ void TrafficMove::OnCreate() {
 void TrafficMove::OnEnable() {
     if (offRoad_) SetOffRoad(false);  // back in service on the road until it is seen to be far
     distant_ = false;
+    clearSteps_ = 0;
     if (rigidbody) rigidbody->set_maxAngularVelocity(maxAngularVelocity);
     lastRotation = transform().rotation();
     isDead_ = false;

@@ -18,7 +18,8 @@ CatmullRomSpline SegmentAt(const TrafficPath& path, float distance, float& t) {
     const std::vector<float>& distances = path.distances;
     const int32_t n = path.numOfWaypoints();
     // The first index whose distance is at least `distance`, or the last one.
-    const int32_t i = static_cast<int32_t>(std::lower_bound(distances.begin(), distances.begin() + (n - 1), distance) - distances.begin());
+    const auto found = std::lower_bound(distances.begin(), distances.begin() + (n - 1), distance);
+    const int32_t i = static_cast<int32_t>(found - distances.begin());
     const int32_t a = i == 0 ? 0 : i - 1;
     const int32_t b = i == 0 ? 1 : i;
     std::optional<Vec3> p00, p11;
