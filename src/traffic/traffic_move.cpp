@@ -30,6 +30,22 @@ Quat TurnTowards(Quat from, Quat to, float maxDegrees) {
     return Engine::Slerp(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
+// A car sliding on the deck loses speed to the solver's friction (0.5 on either side, multiplied)
+// under its weight on the road every step; a car off the road loses the same, so that it keeps
+// the pace it would have had on it.
+constexpr float kDeckFriction = 0.25f;
+
+// A car in service closer to the player than kOnRoadDistance drives on the road's contacts; one
+// farther than kOffRoadDistance may run along its lane without them. The gap keeps a car near the
+// edge from switching back and forth. At 120 m a car is a few pixels tall on screen, and the
+// player closes 120 m in well over a second.
+constexpr float kOnRoadDistance = 120.0f;   // m
+constexpr float kOffRoadDistance = 150.0f;  // m
+// A car with anything in its obstacle sensing's reach keeps the road: cars in a queue may touch,
+// and how a touch ends (a wreck or not) depends on the road holding them. It leaves it after this
+// many steps of a free road, so that a gap at the edge of the reach does not switch it every step.
+constexpr int kClearSteps = 50;
+
 }  // namespace
 
 void TrafficMove::SetPath(TrafficPath& trafficPath, float currentProgressDistance) {
@@ -47,6 +63,9 @@ void TrafficMove::OnCreate() {
 }
 
 void TrafficMove::OnEnable() {
+    if (offRoad_) SetOffRoad(false);  // back in service on the road until it is seen to be far
+    distant_ = false;
+    clearSteps_ = 0;
     if (rigidbody) rigidbody->set_maxAngularVelocity(maxAngularVelocity);
     lastRotation = transform().rotation();
     isDead_ = false;
@@ -61,6 +80,7 @@ void TrafficMove::CacheLayers() {
     roadRailLayer_ = layers.NameToLayer("RoadRail");
     obstacleMask_ = layers.GetMask({"Traffic", "Player"});
     everythingMask_ = layers.NameToLayer("Everything");
+    roadMask_ = layers.GetMask({"Road", "RoadRail", "Joint"});
     layersCached_ = true;
 }
 
@@ -100,27 +120,80 @@ float TrafficMove::ObstacleBlend() const {
     return any ? Engine::Clamp01((16.0f - nearest) / 15.0f) : 0.0f;
 }
 
+void TrafficMove::SetOffRoad(bool offRoad) {
+    offRoad_ = offRoad;
+    rigidbody->set_useGravity(!offRoad);
+    rigidbody->set_excludeLayers(offRoad ? roadMask_ : 0);
+    // The road's contacts would have damped any spin; off the road the heading is all there is.
+    if (offRoad) rigidbody->set_angularVelocity(Vec3::Zero());
+}
+
+bool TrafficMove::StandsOnLane(float maxHeightGap) {
+    const TrafficPath& lane = *tracker->path();
+    // The chain takes pieces behind the player out of use, and their decks from under the cars on
+    // them; the lanes stay where they were, switched off.
+    if (!lane.isActiveAndEnabled()) return false;
+    const float progress = tracker->progressDistance();
+    laneAt_ = lane.GetPathPosition(progress);
+    laneAlong_ = lane.GetPathDirection(progress);
+    const Vec3 rel = rigidbody->position() - laneAt_;
+    const float along = Engine::Dot(rel, laneAlong_);
+    const Vec3 off = rel - laneAlong_ * along;
+    // Within a lane's width of it, and its height: a car that has left it, or whose piece has been
+    // put somewhere else, drives on the road.
+    return std::fabs(along) < 10.0f && Vec3{off.x, 0, off.z}.Length() < 2.0f && std::fabs(off.y) < maxHeightGap;
+}
+
+Vec3 TrafficMove::OffRoadVelocity(Quat r, float v, float step, Vec3 gravity) const {
+    // Weight on the road: the extra gravity less the road's lift.
+    const float weight = gravity.Length() * gravityMultiplier * 0.8f;
+    const Vec3 forward = r.Forward() * std::max(v - kDeckFriction * weight * step, 0.0f);
+    // Up or down along the car's own up axis so that the step ends with the car's origin on the
+    // lane, where it rests on the deck.
+    const Vec3 position = rigidbody->position();
+    const float along = Engine::Dot(position - laneAt_, laneAlong_) + Engine::Dot(forward, laneAlong_) * step;
+    const float climb = (laneAt_.y + laneAlong_.y * along - position.y) / step - forward.y;
+    const Vec3 up = r.Up();
+    return up.y > 0.1f ? forward + up * (climb / up.y) : forward;
+}
+
 void TrafficMove::OnPhysicsStep() {
     if (!rigidbody || !tracker) return;
     if (!layersCached_) CacheLayers();
     const float step = runtime().time().fixedDeltaTime;
     const Vec3 gravity = Engine::PhysicsWorld::Of(runtime()).gravity();
-    rigidbody->AddForce(gravity * (rigidbody->mass() * (gravityMultiplier - 1.0f)));
 
     if (!tracker->path() || tracker->finished()) FindNextLane();
 
+    if (player_) {
+        const float d = Engine::Distance(rigidbody->position(), player_->transform().position());
+        distant_ = d > (distant_ ? kOnRoadDistance : kOffRoadDistance);
+    }
+    // Only a car driving on its lane leaves the road: a wreck, a car without a lane or one that
+    // has fallen off its lane's deck needs the road's contacts (or their absence).
+    bool offRoad = distant_ && tracker->path() && !isDead_ && clearSteps_ >= kClearSteps;
+    if (offRoad) offRoad = StandsOnLane(offRoad_ ? 0.5f : 0.25f);
+    if (offRoad != offRoad_) SetOffRoad(offRoad);
+    // Off the road, gravity and the road's support cancel: the lane holds the car's height.
+    if (!offRoad_) rigidbody->AddForce(gravity * (rigidbody->mass() * (gravityMultiplier - 1.0f)));
+
     if (tracker->path() && !isDead_) {
         const float b = ObstacleBlend();
+        clearSteps_ = b > 0 ? 0 : std::min(clearSteps_ + 1, kClearSteps);
         const float v = maxSpeed + (minSpeed - maxSpeed) * b;
         Quat q = Engine::LookRotation(tracker->targetPointPosition() - rigidbody->position(), Vec3::Up());
         q = Engine::Slerp(q, lastRotation, rotationFeedbackFactor);
         const Quat r = TurnTowards(rigidbody->rotation(), q, maxRotationDegree * step);
         transform().set_rotation(r);
-        // Forward and sideways speed snap to the wanted value; vertical motion is left to gravity
-        // and the road so that the car follows slopes through its contacts.
-        Vec3 change = Engine::Inverse(r) * (r.Forward() * v - rigidbody->velocity());
-        change.y *= 0.02f;
-        rigidbody->AddForce(r * change, Engine::ForceMode::VelocityChange);
+        if (offRoad_) {
+            rigidbody->set_velocity(OffRoadVelocity(r, v, step, gravity));
+        } else {
+            // Forward and sideways speed snap to the wanted value; vertical motion is left to
+            // gravity and the road so that the car follows slopes through its contacts.
+            Vec3 change = Engine::Inverse(r) * (r.Forward() * v - rigidbody->velocity());
+            change.y *= 0.02f;
+            rigidbody->AddForce(r * change, Engine::ForceMode::VelocityChange);
+        }
         missingCount = 0;
         lastRotation = q;
     }

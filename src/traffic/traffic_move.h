@@ -36,6 +36,13 @@ public:
 
     void SetPath(Corvid::Traffic::TrafficPath& trafficPath, float currentProgressDistance);
 
+    // Told by the pool when it puts the car into service. Far from the player (beyond sight of any
+    // detail and of any contact), a car with a lane runs along it at the height the road would hold
+    // it at, without the road's contacts; it still meets other cars. Wrecks always lie on the road.
+    void KeepDistanceFrom(Engine::GameObject* player) { player_ = player; }
+    bool distant() const { return distant_; }
+    bool offRoad() const { return offRoad_; }  // running along its lane without the road now
+
 protected:
     void OnCreate() override;
     void OnEnable() override;
@@ -53,11 +60,21 @@ private:
     void FindNextLane();
     // 0 with a free road ahead, 1 with an obstacle 1 m or less ahead.
     float ObstacleBlend() const;
+    void SetOffRoad(bool offRoad);
+    // Whether the car stands on its lane, its origin within `maxHeightGap` of it; keeps the lane's
+    // point and direction at the progress for OffRoadVelocity.
+    bool StandsOnLane(float maxHeightGap);
+    // A distant car's velocity for this step at the wanted pace v.
+    Engine::Vec3 OffRoadVelocity(Engine::Quat r, float v, float step, Engine::Vec3 gravity) const;
 
     bool isDead_ = false;
+    Engine::Ref<Engine::GameObject> player_;
+    bool distant_ = false, offRoad_ = false;
+    int clearSteps_ = 0;  // physics steps in a row with nothing ahead
+    Engine::Vec3 laneAt_, laneAlong_;  // the lane at the progress, this step
     bool layersCached_ = false;
     int trafficLayer_ = -1, roadLayer_ = -1, roadRailLayer_ = -1;
-    int obstacleMask_ = 0, everythingMask_ = -1;
+    int obstacleMask_ = 0, everythingMask_ = -1, roadMask_ = 0;
     std::vector<Candidate> candidates_;  // kept to spare an allocation per search
 };
 

@@ -1,5 +1,6 @@
 #include "traffic/traffic_path.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,8 +17,9 @@ namespace {
 CatmullRomSpline SegmentAt(const TrafficPath& path, float distance, float& t) {
     const std::vector<float>& distances = path.distances;
     const int32_t n = path.numOfWaypoints();
-    int32_t i = 0;
-    while (i < n - 1 && distances[i] < distance) ++i;
+    // The first index whose distance is at least `distance`, or the last one.
+    const auto found = std::lower_bound(distances.begin(), distances.begin() + (n - 1), distance);
+    const int32_t i = static_cast<int32_t>(found - distances.begin());
     const int32_t a = i == 0 ? 0 : i - 1;
     const int32_t b = i == 0 ? 1 : i;
     std::optional<Vec3> p00, p11;

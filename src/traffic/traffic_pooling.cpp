@@ -108,7 +108,10 @@ void TrafficPooling::SpawnTraffic(TrafficPath& path, float progress) {
     Engine::Ref<Engine::GameObject> car = availables[static_cast<std::size_t>(index)];
     availables.erase(availables.begin() + index);
     if (!car) return;  // destroyed behind the pool's back: nothing to put into service
-    if (TrafficMove* move = car->GetComponent<TrafficMove>()) move->SetPath(path, d);
+    if (TrafficMove* move = car->GetComponent<TrafficMove>()) {
+        move->SetPath(path, d);
+        move->KeepDistanceFrom(player.get());
+    }
     car->transform().SetPositionAndRotation(spawnPoint, Engine::LookRotation(path.GetPathDirection(d), Vec3::Up()));
     car->SetActive(true);
     if (Engine::Rigidbody* body = car->GetComponent<Engine::Rigidbody>()) {

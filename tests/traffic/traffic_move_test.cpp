@@ -267,5 +267,83 @@ TEST(TrafficMove, BecomesAWreckAfterSixStepsWithoutALane) {
     EXPECT_EQ(scene.move->timer, timer);
 }
 
+// Two cars on a road deck under full gravity, side by side on lanes of their own: one keeps its
+// distance from a player far behind, the other knows of no player. The distant one leaves the
+// road's contacts and runs along its lane at the height and the pace the one on the road keeps.
+struct DeckScene : TrafficScene {
+    TrafficPath& near = Lane({{0, 0, -50}, {0, 0, 0}, {0, 0, 400}}, "Near");
+    TrafficPath& far = Lane({{8, 0, -50}, {8, 0, 0}, {8, 0, 400}}, "Far");
+    GameObject* cars[2] = {};
+    TrafficMove* moves[2] = {};
+    GameObject* player = nullptr;
+
+    DeckScene() : TrafficScene(true) {
+        runtime->Build([&] { player = &runtime->CreateObject("Player"); });
+        player->transform().set_position({0, 0, -2000});
+        runtime->layers().SetName(12, "Joint");
+        // The deck, on a kinematic body as a road piece's, its top on the lanes.
+        GameObject& deck = Box({4, -0.5f, 150}, {40, 1, 400}, kRoad);
+        runtime->Build([&] { deck.AddComponent<Engine::Rigidbody>().set_isKinematic(true); });
+        TrafficPath* lanes[2] = {&near, &far};
+        for (int i = 0; i < 2; ++i) {
+            runtime->Build([&] {
+                GameObject& o = runtime->activeScene()->CreateObject("Car");
+                o.layer = kTraffic;
+                auto& body = o.AddComponent<Engine::Rigidbody>();
+                body.set_mass(1200.0f);
+                body.set_drag(0.05f);
+                auto& box = o.AddComponent<Engine::BoxCollider>();
+                box.set_size({1.8f, 1.4f, 4.0f});
+                box.set_center({0, 0.7f, 0});  // the origin on the road under the car, as the game's cars
+                o.AddComponent<TrafficPathTracker>();
+                o.AddComponent<TrafficMove>().inertiaTensorMultiplier = Vec3::One();
+                o.transform().set_position({8.0f * static_cast<float>(i), 0, 0});
+                cars[i] = &o;
+            });
+            moves[i] = cars[i]->GetComponent<TrafficMove>();
+            moves[i]->SetPath(*lanes[i], 50);
+        }
+        moves[1]->KeepDistanceFrom(player);
+        Frame(0);
+    }
+    void Drive(int steps) {
+        for (int s = 0; s < steps; ++s) Frame(kStep);
+    }
+};
+
+TEST(TrafficMove, ADistantCarRunsAlongItsLaneOffTheRoadAtTheSamePaceAndHeight) {
+    DeckScene scene;
+    scene.Drive(100);  // settled, and a second of free road ahead
+    EXPECT_FALSE(scene.moves[0]->offRoad());
+    ASSERT_TRUE(scene.moves[1]->offRoad());
+    scene.Drive(450);  // 9 s more
+    const Vec3 onRoad = scene.cars[0]->transform().position(), offRoad = scene.cars[1]->transform().position();
+    EXPECT_GT(onRoad.z, 150.0f);
+    EXPECT_NEAR(offRoad.z, onRoad.z, 0.3f);
+    EXPECT_NEAR(offRoad.y, onRoad.y, 0.03f);
+    EXPECT_NEAR(offRoad.x - onRoad.x, 8.0f, 0.05f);
+    EXPECT_NEAR(scene.cars[1]->GetComponent<Engine::Rigidbody>()->velocity().Length(),
+                scene.cars[0]->GetComponent<Engine::Rigidbody>()->velocity().Length(), 0.05f);
+}
+
+TEST(TrafficMove, ADistantCarComesBackOntoTheRoadNearThePlayerAsAWreckOrBehindAnotherCar) {
+    enum Case { kNearThePlayer, kWreck, kCarAhead };
+    for (const Case c : {kNearThePlayer, kWreck, kCarAhead}) {
+        DeckScene scene;
+        scene.Drive(100);
+        ASSERT_TRUE(scene.moves[1]->offRoad());
+        const Vec3 at = scene.cars[1]->transform().position();
+        if (c == kNearThePlayer) scene.player->transform().set_position(at + Vec3{0, 0, 100});
+        if (c == kWreck) scene.moves[1]->set_isDead(true);  // however far from the player
+        if (c == kCarAhead) scene.Box(at + Vec3{0, 0.75f, 12}, {2, 1.5f, 1}, kTraffic);
+        scene.Drive(c == kCarAhead ? 2 : 50);
+        EXPECT_FALSE(scene.moves[1]->offRoad()) << c;
+        if (c == kCarAhead) continue;
+        // Landed where it ran, without a bump: resting on the deck as the other car does.
+        EXPECT_NEAR(scene.cars[1]->transform().position().y, scene.cars[0]->transform().position().y, 0.03f) << c;
+        EXPECT_FALSE(c == kNearThePlayer && scene.moves[1]->isDead()) << "landing made a wreck";
+    }
+}
+
 }  // namespace
 }  // namespace Kestrel::TrafficTesting

@@ -59,6 +59,7 @@ struct Collider::ShapeData {
     Quat placedRotation;
     int placedLayer = -1;
     std::size_t wokenSlot = static_cast<std::size_t>(-1);  // place in PhysicsWorld::Impl::wokenTriggers
+    bool countedTrigger = false;  // counted among the world's own triggers (else solids) while in it
 };
 
 struct Rigidbody::BodyData {
@@ -78,6 +79,7 @@ struct Rigidbody::BodyData {
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool kinematic = false;
+    std::uint32_t excludeLayers = 0;
     CollisionDetectionMode detection = CollisionDetectionMode::Discrete;
     float maxAngularVelocity = 7;
     float sleepThreshold = 0.005f;  // J/kg; about 0.1 m/s of residual speed
@@ -142,6 +144,21 @@ struct PhysicsWorld::Impl {
     std::vector<Rigidbody*> bodies;    // enabled bodies
     std::vector<StepListener*> listeners;
     float stepTime = 0.02f;
+
+    // Colliders with an object of their own in the world, per layer, solid and trigger. A query
+    // whose layers hold none of them can only meet bodies: a pass over those on its layers is far
+    // cheaper than a walk through a broadphase that also holds every lane's and checkpoint's trigger.
+    int ownSolids[32] = {}, ownTriggers[32] = {};
+    std::uint64_t bodiesVersion = 0;  // moves on whenever a body enters or leaves Bullet's world
+    struct QueryBodies {
+        std::uint32_t mask;
+        std::uint64_t version;
+        std::vector<btCollisionObject*> objects;  // bodies in the world with a shape, on the mask's layers
+    };
+    mutable std::vector<QueryBodies> queryBodies;
+    // The only objects that can answer a query on `mask`, or null when Bullet's broadphase must be asked.
+    const std::vector<btCollisionObject*>* BodiesOnly(std::uint32_t mask, bool triggers) const;
+    void CountOwnObject(const Collider::ShapeData& s, int change);
 
     struct PairKey {
         const Collider* a;

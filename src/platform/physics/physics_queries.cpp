@@ -46,9 +46,8 @@ bool PrepareCast(Vec3 origin, Vec3& direction, float& maxDistance) {
 // entry face's normal; false when it misses or starts inside. Bullet casts rays at convex shapes
 // with an iterative convex cast whose tolerance grows with the shape: centimetres off on a road-
 // sized box, and a miss on a ground box kilometres wide. The slab test is exact at any size.
-bool RayIntoBox(const btCollisionObject& o, const btVector3& from, const btVector3& to, float& fraction, btVector3& normal) {
-    const btTransform& xf = o.getWorldTransform();
-    btVector3 half = static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithMargin();
+bool RayIntoBox(const btTransform& xf, const btVector3& half, const btVector3& from, const btVector3& to, float& fraction,
+                btVector3& normal) {
     btVector3 a = xf.invXform(from), d = xf.invXform(to) - a;
     float enter = 0, leave = 1;
     int axis = -1;
@@ -77,6 +76,148 @@ bool RayIntoBox(const btCollisionObject& o, const btVector3& from, const btVecto
     n[axis] = sign;
     fraction = enter;
     normal = xf.getBasis() * n;
+    return true;
+}
+
+bool RayIntoBox(const btCollisionObject& o, const btVector3& from, const btVector3& to, float& fraction, btVector3& normal) {
+    return RayIntoBox(o.getWorldTransform(), static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithMargin(),
+                      from, to, fraction, normal);
+}
+
+// Whether the segment from `a` along `d` (a + d for its end) passes through the box lo..hi.
+bool SegmentMeetsBounds(const btVector3& a, const btVector3& d, const btVector3& lo, const btVector3& hi) {
+    float enter = 0, leave = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (a[i] < lo[i] || a[i] > hi[i]) return false;
+            continue;
+        }
+        float t0 = (lo[i] - a[i]) / d[i], t1 = (hi[i] - a[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+bool AllBoxes(const btCompoundShape& compound) {
+    for (int i = 0; i < compound.getNumChildShapes(); ++i)
+        if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    return true;
+}
+
+// Calls visit(child) for each child of a compound whose bounds the segment (compound-local, from
+// `a` along `d`) passes through, walking the compound's own tree when it has one.
+template <typename Visit>
+void ChildrenAlong(const btCompoundShape& compound, const btVector3& a, const btVector3& d, Visit&& visit) {
+    const btDbvt* tree = compound.getDynamicAabbTree();
+    if (!tree || !tree->m_root) {
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) visit(i);
+        return;
+    }
+    const btDbvtNode* stack[128];
+    int top = 0;
+    stack[top++] = tree->m_root;
+    while (top > 0) {
+        const btDbvtNode* node = stack[--top];
+        if (!SegmentMeetsBounds(a, d, node->volume.Mins(), node->volume.Maxs())) continue;
+        if (node->isleaf()) {
+            visit(node->dataAsInt);
+        } else if (top + 2 <= 128) {
+            stack[top++] = node->childs[0];
+            stack[top++] = node->childs[1];
+        } else {
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) visit(i);  // deeper than any tree of ours
+            return;
+        }
+    }
+}
+
+// Where a sphere of radius r moving from `a` along `d` (box-local, a + d at the end) first touches a
+// box of half extents `h`, as a fraction of the move, with the outward normal there; false when it
+// misses. The sphere must not overlap the box at the start. Exact: the move is a ray against the box
+// grown by r, whose faces are the box's pushed out, its edges cylinders and its corners spheres.
+bool SphereIntoBox(const btVector3& a, const btVector3& d, const btVector3& h, float r, float& fraction, btVector3& normal) {
+    // The box grown by r on every side holds the rounded one: a miss of it is a miss.
+    float enter = 0, leave = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        const float lo = -h[i] - r, hi = h[i] + r;
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (a[i] < lo || a[i] > hi) return false;
+            continue;
+        }
+        float t0 = (lo - a[i]) / d[i], t1 = (hi - a[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;
+    const btVector3 p = a + d * enter;
+    int outside = 0;
+    for (int i = 0; i < 3; ++i) outside += std::fabs(p[i]) > h[i] ? 1 : 0;
+    if (outside <= 1) {  // on a face of the rounded box: the first touch
+        fraction = enter;
+        normal = btVector3(0, 0, 0);
+        normal[axis] = p[axis] > 0 ? 1.0f : -1.0f;
+        return true;
+    }
+    // Near an edge or a corner: the first root over the twelve edges' cylinders and eight corners'
+    // spheres, and the three faces' slabs.
+    float best = 2;
+    auto consider = [&](float t) {
+        if (t >= 0 && t <= 1 && t < best) best = t;
+    };
+    for (int i = 0; i < 3; ++i) {  // faces: the box grown by r along axis i only
+        float e = 0, l = 1;
+        bool hit = true;
+        for (int k = 0; k < 3 && hit; ++k) {
+            const float ext = h[k] + (k == i ? r : 0.0f);
+            if (std::fabs(d[k]) < 1e-12f) {
+                hit = a[k] >= -ext && a[k] <= ext;
+                continue;
+            }
+            float t0 = (-ext - a[k]) / d[k], t1 = (ext - a[k]) / d[k];
+            if (t0 > t1) std::swap(t0, t1);
+            e = std::max(e, t0);
+            l = std::min(l, t1);
+            hit = e <= l;
+        }
+        if (hit) consider(e);
+    }
+    auto roots = [&](float qa, float qb, float qc, auto&& accept) {  // qa t² + 2 qb t + qc = 0
+        if (qa < 1e-12f) return;
+        const float disc = qb * qb - qa * qc;
+        if (disc < 0) return;
+        const float t = (-qb - std::sqrt(disc)) / qa;
+        if (accept(t)) consider(t);
+    };
+    for (int k = 0; k < 3; ++k) {  // edges along axis k
+        const int i = (k + 1) % 3, j = (k + 2) % 3;
+        for (float si : {-1.0f, 1.0f})
+            for (float sj : {-1.0f, 1.0f}) {
+                const float oi = a[i] - si * h[i], oj = a[j] - sj * h[j];
+                roots(d[i] * d[i] + d[j] * d[j], oi * d[i] + oj * d[j], oi * oi + oj * oj - r * r,
+                      [&](float t) { return std::fabs(a[k] + d[k] * t) <= h[k]; });
+            }
+    }
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f}) {
+                const btVector3 o = a - btVector3(sx * h.x(), sy * h.y(), sz * h.z());
+                roots(d.length2(), o.dot(d), o.length2() - r * r, [](float) { return true; });
+            }
+    if (best > 1) return false;
+    fraction = best;
+    const btVector3 c = a + d * best;
+    const btVector3 nearest(std::clamp(c.x(), -h.x(), h.x()), std::clamp(c.y(), -h.y(), h.y()), std::clamp(c.z(), -h.z(), h.z()));
+    normal = c - nearest;
+    normal = normal.length2() > 0 ? normal.normalized() : btVector3(0, 0, 0);
     return true;
 }
 
@@ -132,6 +273,32 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
+// A ray against one body of the bodies-only pass: boxes and compounds of boxes exactly, anything
+// else through Bullet as its broadphase would have handed it over.
+void RayAgainst(btCollisionObject& o, RayCallback& cb) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!SegmentMeetsBounds(cb.from, cb.to - cb.from, proxy->m_aabbMin, proxy->m_aabbMax)) return;
+    if (!cb.needsCollision(proxy)) return;  // a plain box is answered there
+    const btCollisionShape* shape = o.getCollisionShape();
+    const btTransform& pose = o.getWorldTransform();
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE && AllBoxes(*static_cast<const btCompoundShape*>(shape))) {
+        auto& compound = *static_cast<const btCompoundShape*>(shape);
+        const btVector3 a = pose.invXform(cb.from), d = pose.invXform(cb.to) - a;
+        ChildrenAlong(compound, a, d, [&](int i) {
+            float fraction;
+            btVector3 n;
+            const auto* box = static_cast<const btBoxShape*>(compound.getChildShape(i));
+            if (RayIntoBox(pose * compound.getChildTransform(i), box->getHalfExtentsWithMargin(), cb.from, cb.to, fraction, n))
+                cb.Add(&o, i, fraction, n);
+        });
+        return;
+    }
+    btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
+    from.setOrigin(cb.from);
+    to.setOrigin(cb.to);
+    btCollisionWorld::rayTestSingle(from, to, &o, shape, pose, cb);
+}
+
 // Squared distance from `center` to the surface of a box or a sphere, 0 from inside; negative for
 // other shapes. Both sphere queries answer boxes and spheres with it instead of Bullet's general
 // convex test (GJK), which costs many times more.
@@ -182,23 +349,61 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = filter.Part(r.m_hitCollisionObject, index);
-        if (!c) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return Add(r.m_hitCollisionObject, index, r.m_hitFraction, n, r.m_hitPointLocal);
+    }
+
+    btScalar Add(const btCollisionObject* object, int index, float fraction, const btVector3& n, const btVector3& point) {
+        Collider* c = filter.Part(object, index);
+        if (!c) return m_closestHitFraction;
         RaycastHit hit;
-        hit.point = FromBt(r.m_hitPointLocal);
+        hit.point = FromBt(point);
         hit.normal = FromBt(n.normalized());
         hit.collider = c;
         hit.rigidbody = c->attachedRigidbody();
         if (all) {
-            KeepNearestPerCollider(hits, r.m_hitFraction, hit);
+            KeepNearestPerCollider(hits, fraction, hit);
             return m_closestHitFraction;
         }
-        if (hits.empty() || r.m_hitFraction < hits[0].first) hits.assign(1, {r.m_hitFraction, hit});
-        m_closestHitFraction = r.m_hitFraction;
-        return r.m_hitFraction;
+        if (hits.empty() || fraction < hits[0].first) hits.assign(1, {fraction, hit});
+        m_closestHitFraction = fraction;
+        return fraction;
     }
 };
+
+// A sphere sweep against one box (or box child) of the bodies-only pass.
+void SweepIntoBox(SweepCallback& cb, const btCollisionObject& o, int index, const btTransform& pose, const btBoxShape& box,
+                  const btVector3& from, const btVector3& to) {
+    const btVector3 a = pose.invXform(from), d = pose.invXform(to) - a;
+    float fraction;
+    btVector3 n;
+    if (!SphereIntoBox(a, d, box.getHalfExtentsWithMargin(), cb.radius, fraction, n)) return;
+    const btVector3 worldNormal = pose.getBasis() * n;
+    // The touching point lies on the box, one radius from the sphere's centre.
+    cb.Add(&o, index, fraction, worldNormal, from.lerp(to, fraction) - worldNormal * cb.radius);
+}
+
+void SweepAgainst(btCollisionObject& o, SweepCallback& cb, const btSphereShape& sphere, const btTransform& fromPose,
+                  const btTransform& toPose) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    const btVector3 from = fromPose.getOrigin(), to = toPose.getOrigin(), grow(cb.radius, cb.radius, cb.radius);
+    if (!SegmentMeetsBounds(from, to - from, proxy->m_aabbMin - grow, proxy->m_aabbMax + grow)) return;
+    if (!cb.needsCollision(proxy)) return;
+    const btCollisionShape* shape = o.getCollisionShape();
+    const btTransform& pose = o.getWorldTransform();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        SweepIntoBox(cb, o, -1, pose, *static_cast<const btBoxShape*>(shape), from, to);
+        return;
+    }
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE && AllBoxes(*static_cast<const btCompoundShape*>(shape))) {
+        auto& compound = *static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            SweepIntoBox(cb, o, i, pose * compound.getChildTransform(i), *static_cast<const btBoxShape*>(compound.getChildShape(i)),
+                         from, to);
+        return;
+    }
+    btCollisionWorld::objectQuerySingle(&sphere, fromPose, toPose, &o, shape, pose, cb, 0);
+}
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     QueryFilter filter;
@@ -223,7 +428,38 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 // The objects whose bounds meet the sphere's: boxes and spheres (and bodies made only of them) are
 // tested here, anything else by Bullet against the probe.
+// The children of a compound whose bounds meet a sphere's (compound-local centre), ascending.
+void ChildrenNear(const btCompoundShape& compound, const btVector3& center, float radius, std::vector<int>& out) {
+    out.clear();
+    const btDbvt* tree = compound.getDynamicAabbTree();
+    if (!tree || !tree->m_root) {
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) out.push_back(i);
+        return;
+    }
+    const btVector3 grow(radius, radius, radius);
+    const btDbvtVolume probe = btDbvtVolume::FromMM(center - grow, center + grow);
+    const btDbvtNode* stack[128];
+    int top = 0;
+    stack[top++] = tree->m_root;
+    while (top > 0) {
+        const btDbvtNode* node = stack[--top];
+        if (!Intersect(node->volume, probe)) continue;
+        if (node->isleaf()) {
+            out.push_back(node->dataAsInt);
+        } else if (top + 2 <= 128) {
+            stack[top++] = node->childs[0];
+            stack[top++] = node->childs[1];
+        } else {  // deeper than any tree of ours
+            out.clear();
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) out.push_back(i);
+            return;
+        }
+    }
+    std::sort(out.begin(), out.end());
+}
+
 struct OverlapGather : btBroadphaseAabbCallback {
+    std::vector<int> near;  // kept to spare an allocation per compound
     OverlapCallback* exact = nullptr;
     btCollisionWorld* world = nullptr;
     btCollisionObject* probe = nullptr;
@@ -245,7 +481,9 @@ struct OverlapGather : btBroadphaseAabbCallback {
                 simple = type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
             }
             if (simple) {
-                for (int i = 0; i < n; ++i)
+                // Only the children whose bounds meet the sphere's, in their own order.
+                ChildrenNear(*compound, pose.invXform(center), radius, near);
+                for (int i : near)
                     if (SurfaceDistance2(compound->getChildShape(i), pose * compound->getChildTransform(i), center) <= r2)
                         exact->Add(exact->filter.Part(o, i));
                 return true;
@@ -281,7 +519,10 @@ std::vector<RaycastHit> PhysicsWorld::CastRay(Vec3 origin, Vec3 direction, float
     cb.all = all;
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + direction * maxDistance);
-    impl_->world->rayTest(cb.from, cb.to, cb);
+    if (const auto* bodies = impl_->BodiesOnly(cb.filter.mask, cb.filter.triggers))
+        for (btCollisionObject* o : *bodies) RayAgainst(*o, cb);
+    else
+        impl_->world->rayTest(cb.from, cb.to, cb);
     return Sorted(cb.hits, maxDistance);
 }
 
@@ -296,7 +537,10 @@ std::vector<RaycastHit> PhysicsWorld::CastSphere(Vec3 origin, float radius, Vec3
     cb.start = ToBt(origin);
     cb.radius = radius;
     btTransform from = ToBt(origin, Quat::Identity()), to = ToBt(origin + direction * maxDistance, Quat::Identity());
-    impl_->world->convexSweepTest(&sphere, from, to, cb, 0);
+    if (const auto* bodies = impl_->BodiesOnly(cb.filter.mask, cb.filter.triggers))
+        for (btCollisionObject* o : *bodies) SweepAgainst(*o, cb, sphere, from, to);
+    else
+        impl_->world->convexSweepTest(&sphere, from, to, cb, 0);
     return Sorted(cb.hits, maxDistance);
 }
 

@@ -248,6 +248,35 @@ void PhysicsWorld::Impl::AddOwnObject(Collider& c) {
     std::uint32_t bits = LayerBit(s.placedLayer);
     world->addCollisionObject(&o, static_cast<int>(bits), static_cast<int>(MaskFor(bits)));
     s.inWorld = true;
+    s.countedTrigger = c.isTrigger();
+    CountOwnObject(s, 1);
+}
+
+void PhysicsWorld::Impl::CountOwnObject(const Collider::ShapeData& s, int change) {
+    const int layer = s.placedLayer >= 0 && s.placedLayer < 32 ? s.placedLayer : 0;
+    (s.countedTrigger ? ownTriggers : ownSolids)[layer] += change;
+}
+
+const std::vector<btCollisionObject*>* PhysicsWorld::Impl::BodiesOnly(std::uint32_t mask, bool triggers) const {
+    for (int l = 0; l < 32; ++l)
+        if ((mask >> l & 1u) && (ownSolids[l] || (triggers && ownTriggers[l]))) return nullptr;
+    auto it = std::find_if(queryBodies.begin(), queryBodies.end(), [mask](const QueryBodies& q) { return q.mask == mask; });
+    if (it == queryBodies.end()) {
+        if (queryBodies.size() >= 8) queryBodies.erase(queryBodies.begin());  // a handful of masks in use
+        queryBodies.push_back({mask, bodiesVersion - 1, {}});
+        it = queryBodies.end() - 1;
+    }
+    if (it->version != bodiesVersion) {
+        it->version = bodiesVersion;
+        it->objects.clear();
+        for (const Rigidbody* b : bodies) {
+            btRigidBody* body = b->bodyData()->body.get();
+            const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
+            if (!body->isInWorld() || !proxy || body->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE) continue;
+            if (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) it->objects.push_back(body);
+        }
+    }
+    return &it->objects;
 }
 
 void PhysicsWorld::Impl::RemoveOwnObject(Collider& c) {
@@ -256,6 +285,7 @@ void PhysicsWorld::Impl::RemoveOwnObject(Collider& c) {
     ForgetWoken(s);
     world->removeCollisionObject(s.object.get());
     s.inWorld = false;
+    CountOwnObject(s, -1);
     // Out of the world it is only memory (thousands wait on parked road pieces and on the colliders
     // a body took over): made afresh if it ever goes back.
     s.object.reset();
@@ -375,14 +405,18 @@ void PhysicsWorld::Impl::AddBodyObject(Rigidbody& b) {
     std::uint32_t bits = 0;
     for (int layer : d.childLayers) bits |= LayerBit(layer);
     if (!bits) bits = LayerBit(b.gameObject().layer);
-    world->addRigidBody(d.body.get(), static_cast<int>(bits), static_cast<int>(MaskFor(bits)));
+    world->addRigidBody(d.body.get(), static_cast<int>(bits), static_cast<int>(MaskFor(bits) & ~d.excludeLayers));
+    ++bodiesVersion;
     if (!d.useGravity || d.kinematic) d.body->setGravity(btVector3(0, 0, 0));
     d.inWorld = true;
 }
 
 void PhysicsWorld::Impl::RemoveBodyObject(Rigidbody& b) {
     Rigidbody::BodyData& d = *b.body_;
-    if (d.body->isInWorld()) world->removeRigidBody(d.body.get());
+    if (d.body->isInWorld()) {
+        world->removeRigidBody(d.body.get());
+        ++bodiesVersion;
+    }
     d.inWorld = false;
 }
 

@@ -112,6 +112,19 @@ void Rigidbody::set_isKinematic(bool k) {
         ApplyMass();
 }
 
+int Rigidbody::excludeLayers() const { return static_cast<int>(body_->excludeLayers); }
+void Rigidbody::set_excludeLayers(int layerMask) {
+    const auto bits = static_cast<std::uint32_t>(layerMask);
+    if (bits == body_->excludeLayers) return;
+    body_->excludeLayers = bits;
+    // A mask only filters new pairs: the body leaves the broadphase with its pairs and comes back.
+    if (body_->world && body_->body->isInWorld()) {
+        PhysicsWorld::Impl& impl = body_->world->impl();
+        impl.RemoveBodyObject(*this);
+        impl.AddBodyObject(*this);
+    }
+}
+
 CollisionDetectionMode Rigidbody::collisionDetectionMode() const { return body_->detection; }
 void Rigidbody::set_collisionDetectionMode(CollisionDetectionMode m) { body_->detection = m; }
 

@@ -34,6 +34,9 @@ public:
     void set_useGravity(bool g);
     bool isKinematic() const;
     void set_isKinematic(bool k);
+    // Layers (a mask) that the body's solid colliders never meet, whatever the world's matrix says.
+    int excludeLayers() const;
+    void set_excludeLayers(int layerMask);
     CollisionDetectionMode collisionDetectionMode() const;
     void set_collisionDetectionMode(CollisionDetectionMode m);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "physics_scene.h"
 
@@ -92,6 +93,51 @@ TEST(PhysicsQueryTest, SphereCastHitsAlongItsWidthWithMasks) {
     auto all = s.world.SphereCastAll({0, 2, -15}, 0.7f, {0, 0, 1}, 40, -1, QueryTriggerInteraction::Ignore);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].rigidbody, &BodyOf(s.car));
+}
+
+// A sphere swept at a body's box meets it where the box grown by the radius begins: on a face, on
+// an edge's cylinder or on a corner's sphere. Only bodies on the layer: the sweep passes over them
+// and answers exactly; with a static box on the layer too, Bullet's broadphase and cast answer,
+// whose boxes have edges rounded by their 0.04 m margin (a few centimetres later at a corner).
+TEST(PhysicsQueryTest, SphereCastMeetsFacesEdgesAndCornersOfBodiesExactly) {
+    struct Case {
+        Vec3 from;
+        float distance;  // < 0: no hit
+        Vec3 point;
+    };
+    const float corner = 10 - 2 - std::sqrt(0.25f - 0.09f - 0.09f);
+    const Case cases[] = {
+        {{0, 0, -10}, 7.5f, {0, 0, -2}},          // the face
+        {{1.3f, 0, -10}, 7.6f, {1, 0, -2}},       // the vertical edge, 0.3 m beside the face
+        {{1.3f, 0.8f, -10}, corner, {1, 0.5f, -2}},  // the corner
+        {{1.6f, 0, -10}, -1, {}},                 // passes beside it
+        {{0, 0, -2.2f}, -1, {}},                  // starts overlapping it
+    };
+    for (const bool broadphase : {false, true}) {
+        PhysicsScene s;
+        GameObject& car = s.Box({0, 0, 0}, {2, 1, 4}, 1000, kTraffic);
+        BodyOf(car).set_useGravity(false);
+        if (broadphase) s.Box({0, 0, 500}, {1, 1, 1}, 0, kTraffic);
+        for (const Case& c : cases) {
+            RaycastHit hit;
+            const bool found = s.world.SphereCast(c.from, 0.5f, {0, 0, 1}, 20, hit, 1 << kTraffic);
+            ASSERT_EQ(found, c.distance >= 0) << c.from.x << "," << c.from.y << "," << c.from.z << " " << broadphase;
+            if (!found) continue;
+            EXPECT_EQ(hit.rigidbody, &BodyOf(car));
+            EXPECT_NEAR(hit.distance, c.distance, broadphase ? 0.07f : 2e-3f) << c.from.x << " " << broadphase;
+            EXPECT_NEAR(Distance(hit.point, c.point), 0, broadphase ? 0.05f : 5e-3f) << c.from.x << " " << broadphase;
+        }
+    }
+    // A box turned a quarter about the vertical: its long side now faces the sweep.
+    PhysicsScene s;
+    GameObject& turned = s.Box({0, 0, 0}, {2, 1, 4}, 1000, kTraffic);
+    BodyOf(turned).set_useGravity(false);
+    turned.transform().set_rotation(Euler(0, 90, 0));
+    s.world.SyncTransforms();
+    RaycastHit hit;
+    ASSERT_TRUE(s.world.SphereCast({1.5f, 0, -10}, 0.5f, {0, 0, 1}, 20, hit, 1 << kTraffic));
+    EXPECT_NEAR(hit.distance, 10 - 1 - 0.5f, 2e-3f);
+    EXPECT_FALSE(s.world.SphereCast({2.6f, 0, -10}, 0.5f, {0, 0, 1}, 20, hit, 1 << kTraffic));
 }
 
 TEST(PhysicsQueryTest, OverlapSphereFindsTouchingCollidersByMask) {
