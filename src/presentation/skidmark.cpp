@@ -10,9 +10,21 @@ namespace Kestrel {
 
 using Engine::Vec3;
 
+Skidmark::~Skidmark() {
+    if (mesh) mesh->source = nullptr;  // the mesh may outlive the lists it is made from
+}
+
 void Skidmark::OnStart() {
     mesh = std::make_shared<Engine::Mesh>();
     mesh->dynamic = true;
+    // Made from the lists only when drawn: with thousands of quads kept, copying them into the mesh
+    // on every new quad cost more than the rest of a headless drive's frame.
+    mesh->source = [this](Engine::Mesh& m) {
+        m.positions.assign(verts.begin(), verts.end());
+        m.normals.assign(normals_.begin(), normals_.end());
+        m.uvs.assign(uvs.begin(), uvs.end());
+        m.indices.assign(tris.begin(), tris.end());
+    };
     if (auto* renderer = GetComponent<Engine::MeshRenderer>()) renderer->material = mark;
     meshFilter = GetComponent<Engine::MeshFilter>();
     if (meshFilter) meshFilter->mesh = mesh;
@@ -54,37 +66,17 @@ void Skidmark::AddPolygon(const Engine::WheelHit& from, const Engine::WheelHit& 
     const bool dropped = static_cast<std::int64_t>(verts.size() / 4) > maxMark;
     if (dropped) {
         verts.erase(verts.begin(), verts.begin() + 4);
-        uvs.erase(uvs.begin(), uvs.begin() + 4);
         normals_.erase(normals_.begin(), normals_.begin() + 4);
-        tris.erase(tris.begin(), tris.begin() + 6);
-        for (std::int32_t& i : tris) i -= 4;
+        // A quad's texture coordinates and triangles follow from its place in the lists alone, so
+        // dropping the oldest and shifting every index down by 4 leaves them as they were before
+        // the new quad: taking the new one back off gives the same lists without a pass over them.
+        uvs.resize(uvs.size() - 4);
+        tris.resize(tris.size() - 6);
     }
 
     if (!mesh) return;  // before the first frame there is no mesh to show the lists yet
-    // The mesh held the lists as they were: the same change brings it up to date without copying
-    // every mark each frame. Every quad has the same texture coordinates and triangles relative to
-    // its first vertex, so dropping the oldest and adding one leaves those two lists as they are.
-    const std::size_t had = verts.size() - (dropped ? 0 : 4);
-    const bool inStep = mesh->version() == meshVersion_ && mesh->positions.size() == had &&
-                        mesh->normals.size() == had && mesh->uvs.size() == had && mesh->indices.size() == had / 4 * 6;
-    if (inStep) {
-        if (dropped) {
-            mesh->positions.erase(mesh->positions.begin(), mesh->positions.begin() + 4);
-            mesh->normals.erase(mesh->normals.begin(), mesh->normals.begin() + 4);
-        } else {
-            mesh->uvs.insert(mesh->uvs.end(), uvs.end() - 4, uvs.end());
-            mesh->indices.insert(mesh->indices.end(), tris.end() - 6, tris.end());
-        }
-        mesh->positions.insert(mesh->positions.end(), verts.end() - 4, verts.end());
-        mesh->normals.insert(mesh->normals.end(), normals_.end() - 4, normals_.end());
-    } else {
-        mesh->positions = verts;
-        mesh->uvs = uvs;
-        mesh->normals = normals_;
-        mesh->indices.assign(tris.begin(), tris.end());
-    }
-    mesh->MarkChanged();  // bounds follow; the renderer has no tangents
-    meshVersion_ = mesh->version();
+    mesh->ReleaseData();  // out of date: made again from the lists when next asked for
+    mesh->MarkChanged();
 }
 
 }  // namespace Kestrel

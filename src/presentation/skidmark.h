@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,24 +28,25 @@ public:
     std::int32_t maxMark = 3000; // quads kept; the oldest go first
     std::shared_ptr<Engine::Material> mark;  // material of the marks (scene data)
 
-    std::shared_ptr<Engine::Mesh> mesh;  // created before the first frame, owned here
-    std::vector<Engine::Vec3> verts;     // four per quad, local space
+    std::shared_ptr<Engine::Mesh> mesh;  // created before the first frame, owned here; made from the lists when drawn
+    std::deque<Engine::Vec3> verts;      // four per quad, local space (the oldest quad leaves from the front)
     std::vector<Engine::Vec2> uvs;       // four per quad
     std::vector<std::int32_t> tris;      // six per quad
     std::optional<Engine::WheelHit> prevSkidHit;  // last frame's contact while skidding
     Engine::Ref<Engine::MeshFilter> meshFilter;   // same object
 
-    // Appends the quad from `from`'s contact to `to`'s, drops the oldest past `maxMark` and
-    // uploads the lists to `mesh`.
+    // Appends the quad from `from`'s contact to `to`'s, drops the oldest past `maxMark` and marks
+    // `mesh` changed: its data is made from the lists when somebody asks for it (EnsureData).
     void AddPolygon(const Engine::WheelHit& from, const Engine::WheelHit& to);
+
+    ~Skidmark() override;
 
 protected:
     void OnStart() override;
     void OnFrame() override;
 
 private:
-    std::vector<Engine::Vec3> normals_;  // four per quad, kept with `verts`
-    std::uint64_t meshVersion_ = 0;      // the mesh's version when it last matched the lists
+    std::deque<Engine::Vec3> normals_;  // four per quad, kept with `verts`
 };
 
 }  // namespace Kestrel

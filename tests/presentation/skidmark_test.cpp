@@ -91,6 +91,7 @@ TEST(Skidmark, OneQuadRunsFromContactToContactAcrossTheTyreAndLiesFaceUp) {
         EXPECT_EQ(marks.tris, (std::vector<int32_t>{0, 2, 1, 2, 3, 1}));
         const Engine::Mesh& mesh = *marks.mesh;
         EXPECT_GT(mesh.version(), version);
+        ASSERT_TRUE(marks.mesh->EnsureData());  // made from the lists when asked for, as the renderer does
         ASSERT_EQ(mesh.positions.size(), 4u);
         for (std::size_t i = 0; i < 4; ++i)
             EXPECT_TRUE(VecNear(mesh.positions[i], marks.verts[i])) << "uploaded vertex";
@@ -118,18 +119,21 @@ TEST(Skidmark, PastMaxMarkTheOldestQuadGoesAndIndicesShiftDown) {
     for (int k = 3; k < 10; ++k) marks.AddPolygon(at(static_cast<float>(k)), at(static_cast<float>(k + 1)));
     EXPECT_EQ(marks.tris, twoQuads);
     EXPECT_FLOAT_EQ(marks.verts[0].z, 8.0f);
-    // The mesh follows the trimmed lists step by step: the same vertices, normals and uvs.
+    // The mesh is made from the trimmed lists: the same vertices, normals and uvs.
     const Engine::Mesh& mesh = *marks.mesh;
+    ASSERT_TRUE(marks.mesh->EnsureData());
     ASSERT_EQ(mesh.positions.size(), 8u);
     for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(mesh.positions[i].z, marks.verts[i].z) << "vertex " << i;
     EXPECT_EQ(Xs(mesh.uvs), Xs(marks.uvs));
     ASSERT_EQ(mesh.normals.size(), 8u);
     for (Vec3 n : mesh.normals) EXPECT_TRUE(VecNear(n, Vec3::Up()));
     EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>(twoQuads.begin(), twoQuads.end())));
-    // A mesh changed from outside is taken back to the lists whole.
+    // A mesh changed from outside is taken back to the lists whole, and one asked for again after
+    // more quads shows them.
     marks.mesh->positions.clear();
     marks.mesh->MarkChanged();
     marks.AddPolygon(at(10), at(11));
+    ASSERT_TRUE(marks.mesh->EnsureData());
     ASSERT_EQ(mesh.positions.size(), 8u);
     EXPECT_FLOAT_EQ(mesh.positions[0].z, 9.0f);
     EXPECT_FLOAT_EQ(mesh.positions[7].z, 11.0f);
@@ -189,7 +193,7 @@ TEST(Skidmark, AFrameWithoutSkidLeavesAGapBetweenStrips) {
     ASSERT_EQ(s.probe->hits.size(), 6u);
     ASSERT_EQ(s.marks->verts.size(), 12u);  // frames 2, 3 and 6 add a quad; 4 skids not, 5 starts anew
     // The third quad starts at frame 5's contact, not at frame 3's.
-    const std::vector<Vec3>& v = s.marks->verts;
+    const auto& v = s.marks->verts;
     EXPECT_TRUE(VecNear((v[8] + v[9]) * 0.5f - Vec3{0, 0.03f, 0}, s.probe->hits[4].point))
         << "strip start after the gap";
     EXPECT_TRUE(VecNear((v[10] + v[11]) * 0.5f - Vec3{0, 0.03f, 0}, s.probe->hits[5].point)) << "strip end";
@@ -217,6 +221,7 @@ TEST(Skidmark, EachWheelOfASlidingCarLaysAJoinedStripOnTheRoad) {
         for (std::size_t k = 1; k < q; ++k) {
             EXPECT_TRUE(VecNear(m->verts[4 * k], m->verts[4 * k - 2])) << "joined";
         }
+        ASSERT_TRUE(m->mesh->EnsureData());
         EXPECT_EQ(m->mesh->positions.size(), m->verts.size());
     }
 }
