@@ -113,6 +113,11 @@ TEST(Window, AsksForGlesFirstWhenTold) {
 // The game finishes its frames in the window's back buffer, which has no depth (and maybe no
 // alpha) of its own: a scene must still come out as drawn there, in GL and in GLES.
 TEST(Window, AFrameFinishedInTheBackBufferReadsBackAsDrawn) {
+#if defined(__SANITIZE_ADDRESS__)
+    // This binary's leak check unwinds slowly (tests/CMakeLists.txt), and the slow unwinder
+    // deadlocks in libgcc once LLVM's JIT has registered the frames of a compiled shader.
+    GTEST_SKIP() << "draws with the JIT; run by the release suite";
+#endif
     for (bool gles : {false, true}) {
         std::unique_ptr<Window> window;
         WindowOptions options;
