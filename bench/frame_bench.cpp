@@ -241,7 +241,7 @@ struct EglDraw {
     }
 };
 
-// In a window without vsync: drawn, blitted to the window and swapped, as the game does.
+// In a window without vsync: drawn, finished in (or blitted to) the window and swapped, as the game does.
 struct WindowDraw {
     const Options& o;
     std::unique_ptr<Engine::Window> window;
@@ -251,7 +251,10 @@ struct WindowDraw {
         w.height = o.height;
         w.vsync = false;
         window = std::make_unique<Engine::Window>(w);
-        return std::make_unique<Engine::GLRenderer>(runtime);
+        auto renderer = std::make_unique<Engine::GLRenderer>(runtime);
+        // As the game: frames drawn at the window's size are finished in its back buffer.
+        if (window->drawableWidth() == o.width && window->drawableHeight() == o.height) renderer->SetOutput(0);
+        return renderer;
     }
     void Frame(Engine::GLRenderer& r) {
         const int w = window->drawableWidth() > 0 ? window->drawableWidth() : o.width;

@@ -149,6 +149,8 @@ Engine::GLRenderer& HeadlessPump::Renderer(int& width, int& height) {
 WindowPump::WindowPump(Engine::Runtime& runtime)
     : FramePump(runtime), window_(std::make_unique<Engine::Window>()), last_(std::chrono::steady_clock::now()) {
     renderer_ = std::make_unique<Engine::GLRenderer>(runtime_);
+    // Frames are drawn at the window's size: finished in its back buffer, they need no copy of their own.
+    renderer_->SetOutput(0);
     AddInterfaceOverlay(*renderer_, runtime_);
     window_->input().AttachInterface(&Engine::UiLayer::Of(runtime_));
     FollowWindowSize();

@@ -43,24 +43,30 @@ void GLRenderTarget::Release() {
     resolveFbo_ = resolveColor_ = resolveDepth_ = msFbo_ = msColor_ = msDepth_ = 0;
     sceneFbo_ = sceneTexture_ = sceneDepth_ = 0;
     samples_ = 0;
+    output_.reset();
 }
 
 void GLRenderTarget::Begin(int width, int height, int samples, bool postProcess) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     samples = postProcess ? 0 : std::max(samples, 0);
-    if (width != width_ || height != height_ || samples != requested_ || postProcess != postRequested_) {
+    if (width != width_ || height != height_ || samples != requested_ || postProcess != postRequested_ ||
+        outputWanted_ != outputRequested_) {
         Release();
         width_ = width, height_ = height, requested_ = samples, postRequested_ = postProcess;
+        outputRequested_ = outputWanted_;
         GLint maxSamples = 0;
         if (samples > 0) glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         const int asked = std::min(samples, static_cast<int>(maxSamples));
-        // The shown frame needs depth only when the scene is drawn straight into it.
-        const bool plain = asked <= 0 && !postProcess;
-        glGenFramebuffers(1, &resolveFbo_);
-        resolveColor_ = Renderbuffer(GL_RGBA8, width, height);
-        if (plain) resolveDepth_ = Renderbuffer(GL_DEPTH_COMPONENT24, width, height);
-        Attach(resolveFbo_, resolveColor_, resolveDepth_);
+        output_ = asked > 0 ? std::nullopt : outputWanted_;
+        if (!output_) {
+            // The shown frame needs depth only when the scene is drawn straight into it.
+            const bool plain = asked <= 0 && !postProcess;
+            glGenFramebuffers(1, &resolveFbo_);
+            resolveColor_ = Renderbuffer(GL_RGBA8, width, height);
+            if (plain) resolveDepth_ = Renderbuffer(GL_DEPTH_COMPONENT24, width, height);
+            Attach(resolveFbo_, resolveColor_, resolveDepth_);
+        }
         if (postProcess) {
             glGenTextures(1, &sceneTexture_);
             glBindTexture(GL_TEXTURE_2D, sceneTexture_);
@@ -89,6 +95,12 @@ void GLRenderTarget::Begin(int width, int height, int samples, bool postProcess)
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_DEPTH_COMPONENT24, width, height);
             Attach(msFbo_, msColor_, msDepth_);
             samples_ = static_cast<int>(granted);
+        } else if (output_) {
+            // Plain into an output without depth: drawn into one of our own, copied out by Resolve.
+            glGenFramebuffers(1, &msFbo_);
+            msColor_ = Renderbuffer(GL_RGBA8, width, height);
+            msDepth_ = Renderbuffer(GL_DEPTH_COMPONENT24, width, height);
+            Attach(msFbo_, msColor_, msDepth_);
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_ ? sceneFbo_ : msFbo_ ? msFbo_ : resolveFbo_);
@@ -99,23 +111,23 @@ void GLRenderTarget::Resolve() {
     if (!msFbo_ && !sceneFbo_) return;
     // With post-processing a plain copy: the pass then redraws only the pixels on edges.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_ ? sceneFbo_ : msFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved());
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolved());
     glViewport(0, 0, width_, height_);
 }
 
 void GLRenderTarget::BindResolved() {
-    if (!resolveFbo_) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    if (!begun()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, resolved());
     glViewport(0, 0, width_, height_);
 }
 
 std::vector<std::uint8_t> GLRenderTarget::ReadPixels() const {
-    if (!resolveFbo_) return {};
+    if (!begun()) return {};
     const std::size_t row = static_cast<std::size_t>(width_) * 4;
     std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(height_));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // GL's rows run from the bottom.
@@ -131,8 +143,12 @@ std::vector<std::uint8_t> GLRenderTarget::ReadPixels() const {
 }
 
 void GLRenderTarget::BlitTo(unsigned framebuffer, int width, int height) const {
-    if (!resolveFbo_) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    if (!begun()) return;
+    if (output_ == framebuffer && width == width_ && height == height_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     const GLenum filter = (width == width_ && height == height_) ? GL_NEAREST : GL_LINEAR;
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, filter);

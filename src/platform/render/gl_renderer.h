@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ public:
 
     // Copies the last frame into `framebuffer` (0: the window's), scaled to width x height.
     void BlitTo(unsigned framebuffer, int width, int height) const { target_.BlitTo(framebuffer, width, height); }
+    // From the next frame on, frames are finished straight in `framebuffer` (0: the window's),
+    // which Render's width and height must then match, instead of in a colour buffer of the
+    // renderer's own (multisampled frames keep theirs); nullopt goes back to that.
+    void SetOutput(std::optional<unsigned> framebuffer) { target_.SetOutput(framebuffer); }
     // Samples of the frame's colour buffer as the driver granted them (0: no multisampling).
     int samples() const { return target_.samples(); }
     // The anti-aliasing of the last frame: Multisample or PostProcess when it was on (as the

@@ -86,7 +86,9 @@ GLShadowMap::GLShadowMap(std::vector<int> sizes) : sizes_(std::move(sizes)) {
     }
     glGenTextures(1, &depth_);
     glBindTexture(GL_TEXTURE_2D, depth_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width_, height_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16-bit depth, half the memory of 24 (stored in 32): the boxes are fitted tightly, so a step
+    // is millimetres even in the far cascade, well under the bias of a few texels.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, width_, height_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     // Hard shadows; the linear filter blends the four nearest comparisons so that edges do not
     // show the texel grid as stairs.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -5,9 +5,12 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "gl_scene.h"
 #include "platform/render/particle_system.h"
@@ -270,6 +273,59 @@ TEST_F(GLRendererTest, OverlaysDrawLastOverTheResolvedFrameUntilRemoved) {
     Draw();
     EXPECT_EQ(draws, 2);
     EXPECT_THAT(At(2, 2), IsRgb(0, 0, 0));
+}
+
+// A window's framebuffer has no depth: a frame finished there must still be drawn with depth in
+// every shape, have its overlays, and be what ReadPixels gives.
+TEST_F(GLRendererTest, AFrameFinishedInAGivenFramebufferIsTheOneItsOwnBufferShows) {
+    Camera& cam = AddCamera({0, 0, 0});
+    cam.clearColor = {0, 0, 1, 1};
+    AddMesh("Near", Box(), Unlit({1, 0, 0, 1}), {0, 0, 5});
+    AddMesh("Far", Box({3, 3, 1}), Unlit({0, 1, 0, 1}), {0.5f, 0, 7});  // half hidden behind the near one
+    int draws = 0;
+    renderer->AddOverlayPass(std::make_unique<CornerOverlay>(&draws));
+    GLuint fbo = 0, color = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    const struct {
+        int samples;
+        AntiAliasingMethod method;
+    } shapes[] = {{0, AntiAliasingMethod::Automatic}, {2, AntiAliasingMethod::Multisample}, {2, AntiAliasingMethod::PostProcess}};
+    for (const auto& shape : shapes) {
+        const std::string k = "samples " + std::to_string(shape.samples) + ", method " + std::to_string(static_cast<int>(shape.method));
+        rt.quality().antiAliasing = shape.samples;
+        rt.quality().antiAliasingMethod = shape.method;
+        renderer->SetOutput(std::nullopt);
+        Draw();
+        const std::vector<std::uint8_t> own = pixels;
+        ASSERT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(255, 0, 0)) << k;
+        renderer->SetOutput(fbo);
+        Draw();
+        EXPECT_TRUE(pixels == own) << k;
+        // Shown as the game shows it (a multisampled frame keeps a resolved copy of its own, which
+        // BlitTo copies; otherwise it has nothing to do), the framebuffer holds what was read,
+        // rows from the bottom there.
+        renderer->BlitTo(fbo, kWidth, kHeight);
+        std::vector<std::uint8_t> held(pixels.size());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, held.data());
+        const std::size_t row = kWidth * 4;
+        for (int y = 0; y < kHeight; y += 7)
+            EXPECT_TRUE(std::equal(held.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(kHeight - 1 - y)),
+                                   held.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(kHeight - y)),
+                                   pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y))))
+                << k << ", row " << y;
+    }
+    renderer->SetOutput(std::nullopt);
+    Draw();  // away from the framebuffer before it goes
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &color);
 }
 
 TEST(NullRenderer, DrawsNothingAndNeedsNoGL) {

@@ -8,8 +8,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/render/gl_renderer.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/runtime/camera.h"
 #include "platform/runtime/runtime.h"
 
 namespace Kestrel::Engine {
@@ -104,6 +108,66 @@ TEST(Window, AsksForGlesFirstWhenTold) {
     if (auto error = OpenOffscreen(window, options)) GTEST_SKIP() << "no offscreen GL window: " << *error;
     if (!window->isGles()) GTEST_SKIP() << "the driver offers no GLES context; fell back to " << CurrentGlVersion();
     EXPECT_NE(CurrentGlVersion().find("OpenGL ES 3"), std::string::npos) << CurrentGlVersion();
+}
+
+// The game finishes its frames in the window's back buffer, which has no depth (and maybe no
+// alpha) of its own: a scene must still come out as drawn there, in GL and in GLES.
+TEST(Window, AFrameFinishedInTheBackBufferReadsBackAsDrawn) {
+#if defined(__SANITIZE_ADDRESS__)
+    // This binary's leak check unwinds slowly (tests/CMakeLists.txt), and the slow unwinder
+    // deadlocks in libgcc once LLVM's JIT has registered the frames of a compiled shader.
+    GTEST_SKIP() << "draws with the JIT; run by the release suite";
+#endif
+    for (bool gles : {false, true}) {
+        std::unique_ptr<Window> window;
+        WindowOptions options;
+        options.width = 160, options.height = 120, options.vsync = false, options.preferGles = gles;
+        if (auto error = OpenOffscreen(window, options)) GTEST_SKIP() << "no offscreen GL window: " << *error;
+        if (window->isGles() != gles) continue;  // the driver offers no such context
+        const int w = window->drawableWidth(), h = window->drawableHeight();
+        Runtime rt;
+        rt.printErrors = false;
+        rt.quality().shadows = ShadowQuality::Disable;
+        GameObject& eye = rt.CreateObject("Camera");
+        eye.AddComponent<Camera>().clearColor = {0, 0, 1, 1};
+        auto near = std::make_shared<Mesh>(), far = std::make_shared<Mesh>();
+        for (auto [mesh, half] : {std::pair{near.get(), 1.0f}, std::pair{far.get(), 3.0f}}) {
+            mesh->positions = {{-half, 0, -half}, {half, 0, -half}, {-half, 0, half}, {half, 0, half}};
+            mesh->indices = {0, 2, 1, 1, 2, 3};
+            mesh->RecalculateNormals();
+        }
+        // The far square is drawn after the near one (near first): only depth keeps it behind.
+        const struct {
+            std::shared_ptr<Mesh> mesh;
+            Color color;
+            float z;
+        } squares[] = {{near, {1, 0, 0, 1}, 5}, {far, {0, 1, 0, 1}, 8}};
+        for (const auto& sq : squares) {
+            GameObject& o = rt.CreateObject("Square");
+            o.transform().SetPositionAndRotation({0, 0, sq.z}, Euler(-90, 0, 0));  // facing the camera
+            o.AddComponent<MeshFilter>().mesh = sq.mesh;
+            o.AddComponent<MeshRenderer>().material = std::make_shared<Material>("unlit", sq.color, ShaderKind::Unlit);
+        }
+        GLRenderer renderer(rt);
+        renderer.SetOutput(0);
+        for (int samples : {0, 2}) {  // plain, and smoothed as the game does on a software rasteriser
+            rt.quality().antiAliasing = samples;
+            renderer.Render(w, h);
+            int rw = 0, rh = 0;
+            const std::vector<std::uint8_t> pixels = renderer.ReadPixels(rw, rh);
+            ASSERT_EQ(pixels.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+            auto at = [&](int x, int y) {
+                const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+                return std::vector<int>{pixels[i], pixels[i + 1], pixels[i + 2]};
+            };
+            const std::string k = std::string(gles ? "GLES" : "GL") + ", samples " + std::to_string(samples);
+            EXPECT_EQ(at(w / 2, h / 2), (std::vector<int>{255, 0, 0})) << k;
+            EXPECT_EQ(at(w / 2 - w / 5, h / 2), (std::vector<int>{0, 255, 0})) << k;
+            EXPECT_EQ(at(1, 1), (std::vector<int>{0, 0, 255})) << k;
+            renderer.BlitTo(0, w, h);
+            window->Swap();
+        }
+    }
 }
 
 TEST(Window, FocusAndMinimisingPauseOnceAndClosingQuits) {
