@@ -86,7 +86,6 @@ GLRenderer::GLRenderer(Runtime& runtime)
 GLRenderer::~GLRenderer() {
     overlays_.clear();  // they may hold GL objects of their own
     if (passQueries_[0]) glDeleteQueries(2, passQueries_);
-    if (skyFbo_) glDeleteFramebuffers(1, &skyFbo_);
     if (skyCube_) glDeleteTextures(1, &skyCube_);
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteVertexArrays(1, &particleVao_);
@@ -114,6 +113,8 @@ void GLRenderer::Render(int width, int height) {
     stats_ = FrameStats{};
     Camera* camera = ViewingCamera();
     if (camera) GatherPass();
+    // The sky's bake runs beside the passes before the sky's.
+    if (const Material* sky = camera ? SkyMaterial(*camera) : nullptr) StartSkyBake(*sky);
     if (profiling_.time) glFinish();  // the last frame's work is not this frame's first pass
     BeginPass(RenderPass::Clear);
     ClearPass(width, height, camera);
@@ -211,11 +212,6 @@ void GLRenderer::DrawScene(const Camera& camera, int width, int height) {
         ShadowPass(*sun, camera, aspect);
         EndPass();
     }
-    if (const Material* sky = SkyMaterial(camera)) {
-        BeginPass(RenderPass::Sky);
-        BakeSky(*sky);
-        EndPass();
-    }
     BeginTarget(width, height);
 
     SortVisible();
@@ -290,12 +286,11 @@ void GLRenderer::SortVisible() {
                            std::max(std::fabs(cameraPosition_.y - item.center.y) - item.extents.y, 0.0f),
                            std::max(std::fabs(cameraPosition_.z - item.center.z) - item.extents.z, 0.0f)};
         item.order = outside.Length() + kOrderPerSize * item.extents.Length();
-        // The shadowed program only where a shadow can fall: its lookup is a good part of a
-        // pixel's cost on a software rasteriser, which runs it wherever the program does.
-        // Thin lines cover few pixels, so they all take it: one blended variant fewer to compile.
-        if (shadowsOn_ && (item.features & GLPrograms::kLit) && item.renderer->receiveShadows &&
-            (item.material->thinLines || item.distance - item.extents.Length() < shadowReach_))
-            item.features |= GLPrograms::kShadows;
+        // With shadows on every lit surface takes the shadowed program, those that receive none
+        // or stand beyond the shadows' reach too: a software rasteriser compiles each program
+        // on its first draw, and a second lit one cost a cold launch more than its lookup costs
+        // the frame.
+        if (shadowsOn_ && (item.features & GLPrograms::kLit)) item.features |= GLPrograms::kShadows;
         (item.material->transparent || item.material->thinLines ? transparent_ : opaque_).push_back(&item);
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const Item* a, const Item* b) {
@@ -406,7 +401,6 @@ void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect
     const Transform& ct = camera.transform();
     const float near = std::max(camera.nearClipPlane, 1e-3f);
     const float distance = std::clamp(sun.shadowDistance, near * 2, std::max(camera.farClipPlane, near * 2));
-    shadowReach_ = distance;
     // The heights of the lit receivers in view within the shadow distance bound the boxes: the
     // view's sky half then takes no texels.
     float floorY = 1e9f, ceilingY = -1e9f;
@@ -502,6 +496,7 @@ void GLRenderer::UseSurfaceProgram(GLProgram& p) {
 
 void GLRenderer::DrawItem(const Item& item, GLProgram& p) {
     SetMat4(p.model, item.model);
+    if (p.receiveShadows >= 0) glUniform1f(p.receiveShadows, item.renderer->receiveShadows ? 1.0f : 0.0f);
     if (p.normalMatrix >= 0) {
         float normal[9];
         NormalMatrix(item.model, normal);
@@ -525,11 +520,17 @@ const Material* GLRenderer::SkyMaterial(const Camera& camera) const {
     return skybox->material.get();
 }
 
-void GLRenderer::BakeSky(const Material& m) {
-    const SkyBaked wanted{&m, m.GetColor("_TopColor", {0.25f, 0.45f, 0.85f, 1}), m.GetColor("_HorizonColor", {0.75f, 0.82f, 0.9f, 1}),
-                          m.GetColor("_GroundColor", {0.35f, 0.33f, 0.3f, 1}), m.GetColor("_CloudColor", {1, 1, 1, 0})};
-    if (skyCube_ && wanted == skyBaked_) return;
+void GLRenderer::StartSkyBake(const Material& m) {
+    const SkyColours wanted{m.GetColor("_TopColor", {0.25f, 0.45f, 0.85f, 1}), m.GetColor("_HorizonColor", {0.75f, 0.82f, 0.9f, 1}),
+                            m.GetColor("_GroundColor", {0.35f, 0.33f, 0.3f, 1}), m.GetColor("_CloudColor", {1, 1, 1, 0})};
+    if ((skyCube_ || skyBake_.running()) && wanted == skyBaked_) return;
+    if (skyBake_.running()) UploadSky();  // the one before, for a frame that reads it meanwhile
     skyBaked_ = wanted;
+    skyBake_.Start(wanted, kSkyCubeSize);
+}
+
+void GLRenderer::UploadSky() {
+    const std::uint8_t* texels = skyBake_.Wait();
     if (!skyCube_) {
         glGenTextures(1, &skyCube_);
         glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
@@ -543,42 +544,22 @@ void GLRenderer::BakeSky(const Material& m) {
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
         if (desktop_) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);  // always so in GLES 3
-        glGenFramebuffers(1, &skyFbo_);
     }
-    GLProgram& p = programs_.SkyBake();
-    glUseProgram(p.id);
-    SetRgb(p.top, wanted.top);
-    SetRgb(p.horizon, wanted.horizon);
-    SetRgb(p.ground, wanted.ground);
-    SetColor(p.cloud, {wanted.cloud.r, wanted.cloud.g, wanted.cloud.b, std::clamp(wanted.cloud.a, 0.0f, 1.0f)});
-    glBindFramebuffer(GL_FRAMEBUFFER, skyFbo_);
-    glViewport(0, 0, kSkyCubeSize, kSkyCubeSize);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBindVertexArray(skyVao_);
-    // Each face's major axis and the directions of its texture's s and t, as cube lookups read them.
-    static constexpr float kFaces[6][3][3] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}}, {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},
-    };
-    for (int f = 0; f < 6; ++f) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), skyCube_, 0);
-        SetVec3(p.skyForward, {kFaces[f][0][0], kFaces[f][0][1], kFaces[f][0][2]});
-        SetVec3(p.skyRight, {kFaces[f][1][0], kFaces[f][1][1], kFaces[f][1][2]});
-        SetVec3(p.skyUp, {kFaces[f][2][0], kFaces[f][2][1], kFaces[f][2][2]});
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-    }
-    glDepthMask(GL_TRUE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const std::size_t face = static_cast<std::size_t>(kSkyCubeSize) * kSkyCubeSize * 4;
+    for (int f = 0; f < 6; ++f)
+        glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), 0, 0, 0, kSkyCubeSize, kSkyCubeSize, GL_RGBA,
+                        GL_UNSIGNED_BYTE, texels + f * face);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 }
 
 void GLRenderer::SkyPass(const Camera& camera, float aspect) {
     const Material* sky = SkyMaterial(camera);
     if (!sky) return;
     const Material& m = *sky;
+    if (skyBake_.running()) UploadSky();
     GLProgram& p = programs_.Sky();
     glUseProgram(p.id);
     const Quat r = camera.transform().rotation();
