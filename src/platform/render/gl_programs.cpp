@@ -48,8 +48,17 @@ vec4 WidenedLine(out float coverage) {
 uniform mat4 uLightViewProj0;  // the near cascade
 uniform mat4 uLightViewProj1;  // the far one
 uniform vec2 uShadowNormalOffset;  // m per cascade: moves the lookup off the surface against acne
-out vec3 vLight0;  // in the cascade's 0..1; orthographic, so no w to carry and linear across a face
-out vec3 vLight1;
+uniform vec2 uShadowBias;          // per cascade
+uniform vec4 uShadowRect0;  // where each cascade lies in the map: xy its corner, zw its size
+uniform vec4 uShadowRect1;
+// Where the lookup reads the map, its depth compared a little in front: orthographic, so no w
+// to carry and linear across a face. Done here, the pixel has only to pick a cascade.
+out vec3 vShadow0;
+out vec3 vShadow1;
+vec3 InMap(mat4 lightViewProj, vec3 world, vec4 rect, float bias) {
+    vec3 p = (lightViewProj * vec4(world, 1.0)).xyz * 0.5 + 0.5;
+    return vec3(rect.xy + rect.zw * p.xy, p.z - bias);
+}
 #endif
 void main() {
 #ifdef THIN_LINES
@@ -63,8 +72,8 @@ void main() {
     vUv = aUv;
 #ifdef SHADOWS
     vec3 n = normalize(vNormal);
-    vLight0 = (uLightViewProj0 * vec4(world.xyz + n * uShadowNormalOffset.x, 1.0)).xyz * 0.5 + 0.5;
-    vLight1 = (uLightViewProj1 * vec4(world.xyz + n * uShadowNormalOffset.y, 1.0)).xyz * 0.5 + 0.5;
+    vShadow0 = InMap(uLightViewProj0, world.xyz + n * uShadowNormalOffset.x, uShadowRect0, uShadowBias.x);
+    vShadow1 = InMap(uLightViewProj1, world.xyz + n * uShadowNormalOffset.y, uShadowRect1, uShadowBias.y);
 #endif
     gl_Position = uViewProj * world;
 }
@@ -91,28 +100,22 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 #endif
 #ifdef SHADOWS
-in vec3 vLight0;
-in vec3 vLight1;
+in vec3 vShadow0;
+in vec3 vShadow1;
 uniform highp sampler2DShadow uShadowMap;  // the two cascades side by side
-uniform vec2 uShadowBias;  // per cascade
-uniform vec4 uCascade;     // xyz the camera's forward, w where the near cascade ends (m along it)
-uniform vec4 uShadowRect0; // where each cascade lies in the texture: xy its corner, zw its size
-uniform vec4 uShadowRect1;
-uniform vec2 uShadowEdge;  // half a texel of each cascade, in its own 0..1
+uniform vec4 uCascade;       // xyz the camera's forward, w where the near cascade ends (m along it)
+uniform vec4 uShadowInner0;  // each cascade's part of the map less half a texel: xy lowest, zw highest
+uniform vec4 uShadowInner1;
 uniform float uReceiveShadows;  // 0 for a surface that takes none: it shares the program all the same
-// One cascade's lookup.
-float Lookup(vec3 p, vec4 rect, float edge, float bias) {
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // The filter's four texels stay inside this cascade's part.
-    vec2 uv = rect.xy + rect.zw * clamp(p.xy, edge, 1.0 - edge);
-    // The map has one level: an explicit one spares the rasteriser working one out per pixel.
-    return textureLod(uShadowMap, vec3(uv, p.z - bias), 0.0);
-}
 float SunVisible() {
     // Selected values and one lookup: a software rasteriser runs both sides of a branch.
     bool near = dot(vWorld - uCameraPos, uCascade.xyz) < uCascade.w;
-    return Lookup(near ? vLight0 : vLight1, near ? uShadowRect0 : uShadowRect1, near ? uShadowEdge.x : uShadowEdge.y,
-                  near ? uShadowBias.x : uShadowBias.y);
+    vec3 p = near ? vShadow0 : vShadow1;
+    vec4 inner = near ? uShadowInner0 : uShadowInner1;
+    // Beyond the cascade nothing casts; in its last half texel the filter would read the other's.
+    if (p.x <= inner.x || p.y <= inner.y || p.x >= inner.z || p.y >= inner.w || p.z >= 1.0) return 1.0;
+    // The map has one level: an explicit one spares the rasteriser working one out per pixel.
+    return textureLod(uShadowMap, p, 0.0);
 }
 #endif
 void main() {
@@ -127,7 +130,9 @@ void main() {
 #ifdef LIT
     float sun = max(dot(normalize(vNormal), uSunDir), 0.0);
 #ifdef SHADOWS
-    if (sun > 0.0) sun *= mix(1.0, SunVisible(), uReceiveShadows);
+    // Not only where the sun is in front: a branch costs a software rasteriser more to compile
+    // than the lookup it would spare, which it runs for the whole block of pixels anyway.
+    sun *= mix(1.0, SunVisible(), uReceiveShadows);
 #endif
     c *= uAmbient + uSunColor * sun;
 #endif
@@ -369,7 +374,8 @@ GLProgram GLPrograms::Build(const char* vertex, const char* fragment, const std:
     p.lightViewProj0 = at("uLightViewProj0");
     p.lightViewProj1 = at("uLightViewProj1");
     p.cascade = at("uCascade");
-    p.shadowEdge = at("uShadowEdge");
+    p.shadowInner0 = at("uShadowInner0");
+    p.shadowInner1 = at("uShadowInner1");
     p.shadowRect0 = at("uShadowRect0");
     p.shadowRect1 = at("uShadowRect1");
     p.mvp = at("uMVP");

@@ -13,7 +13,7 @@ namespace Kestrel::Engine {
 struct GLProgram {
     unsigned id = 0;
     int viewProj = -1, model = -1, normalMatrix = -1, lightViewProj0 = -1, lightViewProj1 = -1, mvp = -1;
-    int cascade = -1, shadowEdge = -1, shadowRect0 = -1, shadowRect1 = -1;
+    int cascade = -1, shadowRect0 = -1, shadowRect1 = -1, shadowInner0 = -1, shadowInner1 = -1;
     int color = -1, texture = -1, shadowMap = -1, shadowNormalOffset = -1, shadowBias = -1;
     int sunDir = -1, sunColor = -1, ambient = -1, cameraPos = -1, fog = -1;
     int skyForward = -1, skyRight = -1, skyUp = -1, skySun = -1, sunDisc = -1, skyTurn = -1;

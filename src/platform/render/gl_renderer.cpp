@@ -483,14 +483,16 @@ void GLRenderer::UseSurfaceProgram(GLProgram& p) {
     if (p.shadowNormalOffset >= 0) glUniform2f(p.shadowNormalOffset, cascades_[0].normalOffset, cascades_[1].normalOffset);
     if (p.shadowBias >= 0) glUniform2f(p.shadowBias, cascades_[0].bias, cascades_[1].bias);
     if (p.cascade >= 0) glUniform4f(p.cascade, cameraForward_.x, cameraForward_.y, cameraForward_.z, cascadeSplit_);
-    if (p.shadowEdge >= 0)
-        glUniform2f(p.shadowEdge, 0.5f / static_cast<float>(kShadowMapSizes[0]), 0.5f / static_cast<float>(kShadowMapSizes[1]));
-    const int rects[] = {p.shadowRect0, p.shadowRect1};
+    const int rects[] = {p.shadowRect0, p.shadowRect1}, inners[] = {p.shadowInner0, p.shadowInner1};
     for (int c = 0; c < kShadowCascades; ++c) {
-        if (rects[c] < 0) continue;
         float rect[4];
         shadowMap_->Rect(c, rect);
-        glUniform4fv(rects[c], 1, rect);
+        if (rects[c] >= 0) glUniform4fv(rects[c], 1, rect);
+        // The filter's four texels stay inside the cascade's part.
+        const float edge = 0.5f / static_cast<float>(kShadowMapSizes[c]);
+        const float inner[4] = {rect[0] + rect[2] * edge, rect[1] + rect[3] * edge, rect[0] + rect[2] * (1 - edge),
+                                rect[1] + rect[3] * (1 - edge)};
+        if (inners[c] >= 0) glUniform4fv(inners[c], 1, inner);
     }
 }
 
