@@ -30,6 +30,8 @@ constexpr float kDepthBiasTexels = 4.0f;
 // in slopes, units in the depth buffer's steps.
 constexpr float kSlopeBiasFactor = 1.0f;
 constexpr float kSlopeBiasUnits = 4.0f;
+// Texels across each of the least textures: a power of two, as the full sizes are.
+constexpr int kLeastTextureSize = 16;
 // Metres of the opaque pass's near-first key per metre of a box's half diagonal.
 constexpr float kOrderPerSize = 0.02f;
 static_assert(GLRenderer::kShadowCascades == 2, "the surface shader reads two cascades");
@@ -61,8 +63,14 @@ bool IsSoftwareRasteriser() {
 
 }  // namespace
 
-GLRenderer::GLRenderer(Runtime& runtime)
-    : runtime_(runtime), desktop_(epoxy_is_desktop_gl()), software_(IsSoftwareRasteriser()) {
+GLRenderer::GLRenderer(Runtime& runtime) : GLRenderer(runtime, false) {}
+
+GLRenderer::GLRenderer(Runtime& runtime, bool leastTextures)
+    : runtime_(runtime),
+      shadowMapSizes_{leastTextures ? kLeastTextureSize : kShadowMapSizes[0], leastTextures ? kLeastTextureSize : kShadowMapSizes[1]},
+      skyCubeSize_(leastTextures ? kLeastTextureSize : kSkyCubeSize),
+      desktop_(epoxy_is_desktop_gl()),
+      software_(IsSoftwareRasteriser()) {
     if (!epoxy_is_desktop_gl() ? epoxy_gl_version() < 30 : epoxy_gl_version() < 33)
         throw std::runtime_error("GL renderer needs OpenGL 3.3 or GLES 3.0; the context has version " +
                                  std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10));
@@ -397,7 +405,7 @@ void GLRenderer::EndPass() {
 // ---------------------------------------------------------------- passes
 
 void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect) {
-    if (!shadowMap_) shadowMap_ = std::make_unique<GLShadowMap>(std::vector<int>(std::begin(kShadowMapSizes), std::end(kShadowMapSizes)));
+    if (!shadowMap_) shadowMap_ = std::make_unique<GLShadowMap>(std::vector<int>(std::begin(shadowMapSizes_), std::end(shadowMapSizes_)));
     const Transform& ct = camera.transform();
     const float near = std::max(camera.nearClipPlane, 1e-3f);
     const float distance = std::clamp(sun.shadowDistance, near * 2, std::max(camera.farClipPlane, near * 2));
@@ -429,7 +437,7 @@ void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect
     stats_.shadowCasters = 0;
     for (int c = 0; c < kShadowCascades; ++c) {
         ShadowBox box = ShadowBox::Fit(ct.position(), ct.rotation(), camera.fieldOfView, aspect, ends[c], ends[c + 1],
-                                       -sunToward_, kShadowMapSizes[c], floorY, ceilingY);
+                                       -sunToward_, shadowMapSizes_[c], floorY, ceilingY);
         // Widening the box toward the sun for every caster that can reach its stretch of the
         // view comes first; those that can are kept for the draw. A stretch with nothing to
         // receive a shadow gets none.
@@ -439,7 +447,7 @@ void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect
                 if (box.TakeCaster(item->center, item->extents)) cascadeCasters_.push_back(item);
         Cascade& cascade = cascades_[c];
         cascade.lightViewProj = box.ViewProjection();
-        const float texel = box.texelSize(kShadowMapSizes[c]);
+        const float texel = box.texelSize(shadowMapSizes_[c]);
         cascade.normalOffset = texel * kNormalOffsetTexels;
         const float depthRange = box.maxDepth - box.minDepth + 2.0f;  // the margin in ViewProjection
         cascade.bias = texel * kDepthBiasTexels / depthRange;
@@ -489,7 +497,7 @@ void GLRenderer::UseSurfaceProgram(GLProgram& p) {
         shadowMap_->Rect(c, rect);
         if (rects[c] >= 0) glUniform4fv(rects[c], 1, rect);
         // The filter's four texels stay inside the cascade's part.
-        const float edge = 0.5f / static_cast<float>(kShadowMapSizes[c]);
+        const float edge = 0.5f / static_cast<float>(shadowMapSizes_[c]);
         const float inner[4] = {rect[0] + rect[2] * edge, rect[1] + rect[3] * edge, rect[0] + rect[2] * (1 - edge),
                                 rect[1] + rect[3] * (1 - edge)};
         if (inners[c] >= 0) glUniform4fv(inners[c], 1, inner);
@@ -528,7 +536,7 @@ void GLRenderer::StartSkyBake(const Material& m) {
     if ((skyCube_ || skyBake_.running()) && wanted == skyBaked_) return;
     if (skyBake_.running()) UploadSky();  // the one before, for a frame that reads it meanwhile
     skyBaked_ = wanted;
-    skyBake_.Start(wanted, kSkyCubeSize);
+    skyBake_.Start(wanted, skyCubeSize_);
 }
 
 void GLRenderer::UploadSky() {
@@ -537,7 +545,7 @@ void GLRenderer::UploadSky() {
         glGenTextures(1, &skyCube_);
         glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
         for (int f = 0; f < 6; ++f)
-            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), 0, GL_RGBA8, kSkyCubeSize, kSkyCubeSize, 0, GL_RGBA,
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), 0, GL_RGBA8, skyCubeSize_, skyCubeSize_, 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -550,9 +558,9 @@ void GLRenderer::UploadSky() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    const std::size_t face = static_cast<std::size_t>(kSkyCubeSize) * kSkyCubeSize * 4;
+    const std::size_t face = static_cast<std::size_t>(skyCubeSize_) * skyCubeSize_ * 4;
     for (int f = 0; f < 6; ++f)
-        glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), 0, 0, 0, kSkyCubeSize, kSkyCubeSize, GL_RGBA,
+        glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), 0, 0, 0, skyCubeSize_, skyCubeSize_, GL_RGBA,
                         GL_UNSIGNED_BYTE, texels + f * face);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 }

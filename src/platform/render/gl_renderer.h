@@ -47,6 +47,9 @@ public:
     // Needs a current GL 3.3 core (or GLES 3.0) context; throws std::runtime_error when the
     // context cannot do what the renderer needs.
     explicit GLRenderer(Runtime& runtime);
+    // `leastTextures`: shadow cascades and a sky cube of a few texels, which a driver compiles
+    // the same shaders for: a renderer that only has to meet each shader once (ShaderWarmer).
+    GLRenderer(Runtime& runtime, bool leastTextures);
     ~GLRenderer() override;
 
     void Render(int width, int height) override;
@@ -132,6 +135,8 @@ private:
     void Report(const std::string& message);
 
     Runtime& runtime_;
+    int shadowMapSizes_[kShadowCascades];
+    int skyCubeSize_;
     bool desktop_;  // desktop GL, not GLES
     bool software_;
     AntiAliasingMethod antiAliasingUsed_ = AntiAliasingMethod::Automatic;
