@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/gl_programs.h"
+#include "platform/render/gl_ui_pass.h"
 #include "platform/runtime/runtime.h"
 
 namespace Kestrel::Engine {
@@ -104,6 +106,25 @@ TEST(Window, AsksForGlesFirstWhenTold) {
     if (auto error = OpenOffscreen(window, options)) GTEST_SKIP() << "no offscreen GL window: " << *error;
     if (!window->isGles()) GTEST_SKIP() << "the driver offers no GLES context; fell back to " << CurrentGlVersion();
     EXPECT_NE(CurrentGlVersion().find("OpenGL ES 3"), std::string::npos) << CurrentGlVersion();
+}
+
+TEST(Window, EveryShaderCompilesOnGles) {
+    std::unique_ptr<Window> window;
+    WindowOptions options;
+    options.preferGles = true;
+    if (auto error = OpenOffscreen(window, options)) GTEST_SKIP() << "no offscreen GL window: " << *error;
+    if (!window->isGles()) GTEST_SKIP() << "the driver offers no GLES context; fell back to " << CurrentGlVersion();
+    GLPrograms programs;
+    try {
+        for (unsigned features = 0; features < 16; ++features) EXPECT_NE(programs.Surface(features).id, 0u) << features;
+        for (bool textured : {false, true}) EXPECT_NE(programs.Particle(textured).id, 0u);
+        EXPECT_NE(programs.Depth().id, 0u);
+        EXPECT_NE(programs.Sky().id, 0u);
+        EXPECT_NE(programs.EdgeSmoothing().id, 0u);
+        GLUiPass interface;
+    } catch (const std::runtime_error& e) {
+        ADD_FAILURE() << e.what();
+    }
 }
 
 TEST(Window, FocusAndMinimisingPauseOnceAndClosingQuits) {
