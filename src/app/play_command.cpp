@@ -27,7 +27,7 @@ int RunPlayCommand(const CommandLine& cl) {
     if (!InputScript::LoadOption(cl.inputScript, script)) return 2;
     const auto claim = ClaimDataDirectory(cl.dataDir, cl.headless ? ClaimNotice::Stderr : ClaimNotice::MessageBox);
     if (!claim) return 1;
-    // While the window opens, workers compile what the first frames draw (see shader_warmer.h).
+    // While the window opens, a worker compiles what the first frames draw (see shader_warmer.h).
     std::unique_ptr<Engine::ShaderWarmer> warmer;
     if (!cl.headless) warmer = std::make_unique<Engine::ShaderWarmer>();
     Engine::Runtime runtime;
@@ -39,7 +39,7 @@ int RunPlayCommand(const CommandLine& cl) {
     if (!audio) return 2;
 
     std::unique_ptr<FramePump> pump;
-    // The workers are done before the window goes: its EGL display may be theirs too.
+    // The worker is done before the window goes: its EGL display may be the worker's too.
     struct JoinWarmerFirst {
         std::unique_ptr<Engine::ShaderWarmer>& warmer;
         ~JoinWarmerFirst() { warmer.reset(); }

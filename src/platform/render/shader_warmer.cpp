@@ -23,11 +23,10 @@
 namespace Kestrel::Engine {
 namespace {
 
-// What each worker draws, in the order the game's first frame meets the variants: the shadow
-// casters' depth and the lit surfaces; the thin road markings; the sky, the edge smoothing and
-// the interface. Each part's first variants are those the game needs soonest from it.
-enum class Part { Surfaces, ThinLines, SkyAndInterface };
-constexpr Part kParts[] = {Part::Surfaces, Part::ThinLines, Part::SkyAndInterface};
+// The lit surfaces and the shadow casters' depth are left to the game: they are its first draws,
+// too soon for a worker to be ahead of it, and a worker of their own (another context, another
+// 10 MB at the peak) spared a launch about 30 ms more.
+
 // The frame's size only has to be unlike a power of two in both directions, as a window is.
 constexpr int kWidth = 160, kHeight = 90;
 
@@ -73,37 +72,30 @@ private:
     UiDrawData data_;
 };
 
-void Warm(Part part) {
+void Warm() {
     try {
         EglContext context(/*terminateDisplay=*/false);  // the display may be the window's too
         const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         if (!name || !std::string(name).starts_with("llvmpipe")) return;
         Runtime rt;
         rt.printErrors = false;
-        // The game's options as a new profile has them: anti-aliasing and shadows on. Only one
-        // part smooths its edges: the surfaces' frame without it has the same formats.
-        rt.quality().antiAliasing = part == Part::SkyAndInterface ? 2 : 0;
+        // The game's options as a new profile has them: anti-aliasing and shadows on.
+        rt.quality().antiAliasing = 2;
         rt.quality().shadows = ShadowQuality::HardOnly;
         GameObject& eye = rt.CreateObject("warm-up camera");
         eye.transform().SetPositionAndRotation({0, 2, -6}, Euler(15, 0, 0));
         eye.AddComponent<Camera>();
-        if (part != Part::SkyAndInterface) {
-            GameObject& sun = rt.CreateObject("warm-up sun");
-            sun.transform().set_rotation(Euler(50, 30, 0));
-            sun.AddComponent<Light>();
-        }
-        if (part == Part::Surfaces) {
-            AddMesh(rt, Square(20), std::make_shared<Material>("ground", Color{0.5f, 0.5f, 0.5f, 1}), {0, 0, 4});
-        } else if (part == Part::ThinLines) {
-            auto line = std::make_shared<Material>("line", Color{1, 1, 1, 1});
-            line->thinLines = true;
-            AddMesh(rt, Square(4), line, {0, 0, 4}).castShadows = false;  // the surfaces' part casts
-        } else {
-            auto sky = std::make_shared<Material>("sky", Color{1, 1, 1, 1}, ShaderKind::Sky);
-            eye.AddComponent<Skybox>().material = sky;  // cloudless: its bake is a gradient, quickly made
-        }
+        auto sky = std::make_shared<Material>("sky", Color{1, 1, 1, 1}, ShaderKind::Sky);
+        eye.AddComponent<Skybox>().material = sky;  // cloudless: its bake is a gradient, quickly made
+        GameObject& sun = rt.CreateObject("warm-up sun");
+        sun.transform().set_rotation(Euler(50, 30, 0));
+        sun.AddComponent<Light>();
+        auto line = std::make_shared<Material>("line", Color{1, 1, 1, 1});
+        line->thinLines = true;
+        // Shadowed as the road's markings are, without casting: no depth pass to compile.
+        AddMesh(rt, Square(4), line, {0, 0, 4}).castShadows = false;
         GLRenderer renderer(rt, /*leastTextures=*/true);
-        if (part == Part::SkyAndInterface) renderer.AddOverlayPass(std::make_unique<InterfaceQuad>());
+        renderer.AddOverlayPass(std::make_unique<InterfaceQuad>());
         renderer.Render(kWidth, kHeight);
         glFinish();
     } catch (const std::exception&) {
@@ -115,19 +107,16 @@ void Warm(Part part) {
 
 ShaderWarmer::ShaderWarmer() {
     if (std::getenv("KESTREL_NO_SHADER_WARMUP")) return;
-    // Without the shader cache nothing the workers compile could reach the game.
+    // Without the shader cache nothing the worker compiles could reach the game.
     if (const char* off = std::getenv("MESA_SHADER_CACHE_DISABLE"); off && (std::string(off) == "true" || std::string(off) == "1")) return;
-    for (Part part : kParts) {
-        try {
-            workers_.emplace_back(Warm, part);
-        } catch (const std::system_error&) {  // no thread to be had: no head start
-            break;
-        }
+    try {
+        worker_ = std::thread(Warm);
+    } catch (const std::system_error&) {  // no thread to be had: no head start
     }
 }
 
 ShaderWarmer::~ShaderWarmer() {
-    for (std::thread& worker : workers_) worker.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 }  // namespace Kestrel::Engine
