@@ -540,7 +540,7 @@ void GLRenderer::StartSkyBake(const Material& m) {
 }
 
 void GLRenderer::UploadSky() {
-    const std::uint8_t* texels = skyBake_.Wait();
+    const std::vector<std::uint8_t> texels = skyBake_.Take();  // let go once uploaded: the driver keeps its copy
     if (!skyCube_) {
         glGenTextures(1, &skyCube_);
         glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
@@ -561,7 +561,7 @@ void GLRenderer::UploadSky() {
     const std::size_t face = static_cast<std::size_t>(skyCubeSize_) * skyCubeSize_ * 4;
     for (int f = 0; f < 6; ++f)
         glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), 0, 0, 0, skyCubeSize_, skyCubeSize_, GL_RGBA,
-                        GL_UNSIGNED_BYTE, texels + f * face);
+                        GL_UNSIGNED_BYTE, texels.data() + f * face);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 }
 

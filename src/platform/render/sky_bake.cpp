@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace Kestrel::Engine {
 namespace {
@@ -92,7 +93,7 @@ Vec3 SkyBake::Colour(const SkyColours& colours, Vec3 direction) {
 
 void SkyBake::Start(const SkyColours& colours, int size) {
     Wait();
-    texels_.resize(static_cast<std::size_t>(size) * size * 6 * 4);
+    texels_.assign(static_cast<std::size_t>(size) * size * 6 * 4, 0);
     const unsigned parts = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxParts);
     for (unsigned part = 0; part < parts; ++part) {
         try {
@@ -103,10 +104,14 @@ void SkyBake::Start(const SkyColours& colours, int size) {
     }
 }
 
-const std::uint8_t* SkyBake::Wait() {
+void SkyBake::Wait() {
     for (std::future<void>& part : parts_) part.get();
     parts_.clear();
-    return texels_.data();
+}
+
+std::vector<std::uint8_t> SkyBake::Take() {
+    Wait();
+    return std::move(texels_);
 }
 
 }  // namespace Kestrel::Engine

@@ -28,14 +28,16 @@ public:
     // Starts baking faces of size x size texels; the bake before is waited for first.
     void Start(const SkyColours& colours, int size);
     bool running() const { return !parts_.empty(); }
-    // Waits for the bake. Then face f (in GL's order, +x -x +y -y +z -z) holds size² RGBA8
-    // texels from row t = 0 at texels() + f * size * size * 4.
-    const std::uint8_t* Wait();
+    // Waits for the bake and hands its texels over: face f (in GL's order, +x -x +y -y +z -z)
+    // holds size² RGBA8 texels from row t = 0 from f * size * size * 4 on.
+    std::vector<std::uint8_t> Take();
 
     // One texel's colour in the sky's own frame toward `direction` (need not be unit).
     static Vec3 Colour(const SkyColours& colours, Vec3 direction);
 
 private:
+    void Wait();
+
     std::vector<std::uint8_t> texels_;
     std::vector<std::future<void>> parts_;
 };
