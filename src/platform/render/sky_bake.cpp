@@ -14,8 +14,9 @@ constexpr float kFaces[6][3][3] = {
     {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
     {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}}, {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},
 };
-// Threads a bake is split over, rows dealt out in turn so that each gets its share of clouds.
-constexpr unsigned kMaxParts = 6;
+// Threads a bake is split over, rows dealt out in turn so that each gets its share of clouds:
+// a warm launch draws the sky some 20 ms into its first frame, and six threads were not always done.
+constexpr unsigned kMaxParts = 12;
 
 // Every argument here is well inside an int: a truncation is cheaper than std::floor.
 float Floor(float x) {
