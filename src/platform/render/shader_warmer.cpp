@@ -25,7 +25,7 @@ namespace {
 
 // The lit surfaces and the shadow casters' depth are left to the game: they are its first draws,
 // too soon for a worker to be ahead of it, and a worker of their own (another context, another
-// 10 MB at the peak) spared a launch about 30 ms more.
+// 10 MB at the peak) spared a launch about 50 ms more.
 
 // The frame's size only has to be unlike a power of two in both directions, as a window is.
 constexpr int kWidth = 160, kHeight = 90;
