@@ -104,7 +104,7 @@ in vec3 vShadow0;
 in vec3 vShadow1;
 uniform highp sampler2DShadow uShadowMap;  // the two cascades side by side
 uniform vec4 uCascade;       // xyz the camera's forward, w where the near cascade ends (m along it)
-uniform vec4 uShadowInner0;  // each cascade's part of the map less half a texel: xy lowest, zw highest
+uniform vec4 uShadowInner0;  // each cascade's region of the map less half a texel: xy lowest, zw highest
 uniform vec4 uShadowInner1;
 uniform float uReceiveShadows;  // 0 for a surface that takes none: it shares the program all the same
 float SunVisible() {

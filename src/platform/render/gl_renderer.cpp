@@ -496,7 +496,7 @@ void GLRenderer::UseSurfaceProgram(GLProgram& p) {
         float rect[4];
         shadowMap_->Rect(c, rect);
         if (rects[c] >= 0) glUniform4fv(rects[c], 1, rect);
-        // The filter's four texels stay inside the cascade's part.
+        // The filter's four texels stay inside the cascade's region.
         const float edge = 0.5f / static_cast<float>(shadowMapSizes_[c]);
         const float inner[4] = {rect[0] + rect[2] * edge, rect[1] + rect[3] * edge, rect[0] + rect[2] * (1 - edge),
                                 rect[1] + rect[3] * (1 - edge)};

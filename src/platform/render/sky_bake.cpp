@@ -16,7 +16,7 @@ constexpr float kFaces[6][3][3] = {
 };
 // Threads a bake is split over, rows dealt out in turn so that each gets its share of clouds:
 // a warm launch draws the sky some 20 ms into its first frame, and six threads were not always done.
-constexpr unsigned kMaxParts = 12;
+constexpr unsigned kMaxThreads = 12;
 
 // Every argument here is well inside an int: a truncation is cheaper than std::floor.
 float Floor(float x) {
@@ -50,13 +50,13 @@ Vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
 Vec3 Lerp3(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 std::uint8_t Unorm8(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-void BakeRows(const SkyColours& colours, int size, unsigned part, unsigned parts, std::uint8_t* texels) {
+void BakeRows(const SkyColours& colours, int size, unsigned first, unsigned stride, std::uint8_t* texels) {
     const float step = 2.0f / static_cast<float>(size);
     for (int f = 0; f < 6; ++f) {
         const Vec3 forward{kFaces[f][0][0], kFaces[f][0][1], kFaces[f][0][2]};
         const Vec3 right{kFaces[f][1][0], kFaces[f][1][1], kFaces[f][1][2]};
         const Vec3 up{kFaces[f][2][0], kFaces[f][2][1], kFaces[f][2][2]};
-        for (int t = static_cast<int>(part); t < size; t += static_cast<int>(parts)) {
+        for (int t = static_cast<int>(first); t < size; t += static_cast<int>(stride)) {
             const Vec3 row = forward + up * ((static_cast<float>(t) + 0.5f) * step - 1.0f);
             std::uint8_t* out = texels + (static_cast<std::size_t>(f) * size + t) * size * 4;
             for (int s = 0; s < size; ++s, out += 4) {
@@ -95,19 +95,19 @@ Vec3 SkyBake::Colour(const SkyColours& colours, Vec3 direction) {
 void SkyBake::Start(const SkyColours& colours, int size) {
     Wait();
     texels_.assign(static_cast<std::size_t>(size) * size * 6 * 4, 0);
-    const unsigned parts = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxParts);
-    for (unsigned part = 0; part < parts; ++part) {
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    for (unsigned first = 0; first < threads; ++first) {
         try {
-            parts_.push_back(std::async(std::launch::async, BakeRows, colours, size, part, parts, texels_.data()));
-        } catch (const std::system_error&) {  // no thread to be had: this one does the part
-            BakeRows(colours, size, part, parts, texels_.data());
+            rows_.push_back(std::async(std::launch::async, BakeRows, colours, size, first, threads, texels_.data()));
+        } catch (const std::system_error&) {  // no thread to be had: this one bakes those rows
+            BakeRows(colours, size, first, threads, texels_.data());
         }
     }
 }
 
 void SkyBake::Wait() {
-    for (std::future<void>& part : parts_) part.get();
-    parts_.clear();
+    for (std::future<void>& rows : rows_) rows.get();
+    rows_.clear();
 }
 
 std::vector<std::uint8_t> SkyBake::Take() {

@@ -27,7 +27,7 @@ public:
 
     // Starts baking faces of size x size texels; the bake before is waited for first.
     void Start(const SkyColours& colours, int size);
-    bool running() const { return !parts_.empty(); }
+    bool running() const { return !rows_.empty(); }
     // Waits for the bake and hands its texels over: face f (in GL's order, +x -x +y -y +z -z)
     // holds size² RGBA8 texels from row t = 0 from f * size * size * 4 on.
     std::vector<std::uint8_t> Take();
@@ -39,7 +39,7 @@ private:
     void Wait();
 
     std::vector<std::uint8_t> texels_;
-    std::vector<std::future<void>> parts_;
+    std::vector<std::future<void>> rows_;  // each thread's share of the rows
 };
 
 }  // namespace Kestrel::Engine
