@@ -15,6 +15,7 @@
 #include "content/scenes.h"
 #include "core/game_mode.h"
 #include "core/program.h"
+#include "platform/render/shader_warmer.h"
 #include "platform/runtime/runtime.h"
 #include "platform/window/window.h"
 
@@ -26,6 +27,9 @@ int RunPlayCommand(const CommandLine& cl) {
     if (!InputScript::LoadOption(cl.inputScript, script)) return 2;
     const auto claim = ClaimDataDirectory(cl.dataDir, cl.headless ? ClaimNotice::Stderr : ClaimNotice::MessageBox);
     if (!claim) return 1;
+    // While the window opens, a worker compiles what the first frames draw (see shader_warmer.h).
+    std::unique_ptr<Engine::ShaderWarmer> warmer;
+    if (!cl.headless) warmer = std::make_unique<Engine::ShaderWarmer>();
     Engine::Runtime runtime;
     runtime.random().Seed(cl.seed);
     runtime.persistentDataPath = cl.dataDir;
@@ -35,6 +39,11 @@ int RunPlayCommand(const CommandLine& cl) {
     if (!audio) return 2;
 
     std::unique_ptr<FramePump> pump;
+    // The worker is done before the window goes: its EGL display may be the worker's too.
+    struct JoinWarmerFirst {
+        std::unique_ptr<Engine::ShaderWarmer>& warmer;
+        ~JoinWarmerFirst() { warmer.reset(); }
+    } joinWarmerFirst{warmer};
     try {
         if (cl.headless) {
             // An open-ended headless run is somebody watching: keep to real time instead of spinning.

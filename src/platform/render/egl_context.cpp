@@ -26,7 +26,7 @@ bool HasExtension(const char* list, const char* name) {
 
 }  // namespace
 
-EglContext::EglContext() {
+EglContext::EglContext(bool terminateDisplay) : terminateDisplay_(terminateDisplay) {
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless"))
         throw std::runtime_error("offscreen GL unavailable: EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
@@ -62,7 +62,7 @@ EglContext::EglContext() {
         MakeCurrent();
     } catch (...) {
         if (context_) eglDestroyContext(display, context_);
-        eglTerminate(display);
+        if (terminateDisplay_) eglTerminate(display);
         throw;
     }
 }
@@ -70,7 +70,8 @@ EglContext::EglContext() {
 EglContext::~EglContext() {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
-    eglTerminate(display_);
+    if (terminateDisplay_) eglTerminate(display_);
+    else eglReleaseThread();
 }
 
 void EglContext::MakeCurrent() {

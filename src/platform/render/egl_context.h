@@ -8,8 +8,10 @@ namespace Kestrel::Engine {
 class EglContext {
 public:
     // Creates the context and makes it current on this thread. Throws std::runtime_error with a
-    // one-line reason when the platform, the API or the context is unavailable.
-    EglContext();
+    // one-line reason when the platform, the API or the context is unavailable. The display is
+    // the process's one surfaceless display; `terminateDisplay` false leaves it initialised when
+    // the context goes, for contexts on other threads that may still be using it.
+    explicit EglContext(bool terminateDisplay = true);
     ~EglContext();
     EglContext(const EglContext&) = delete;
     EglContext& operator=(const EglContext&) = delete;
@@ -19,6 +21,7 @@ public:
 private:
     void* display_ = nullptr;
     void* context_ = nullptr;
+    bool terminateDisplay_ = true;
 };
 
 }  // namespace Kestrel::Engine

@@ -48,8 +48,17 @@ vec4 WidenedLine(out float coverage) {
 uniform mat4 uLightViewProj0;  // the near cascade
 uniform mat4 uLightViewProj1;  // the far one
 uniform vec2 uShadowNormalOffset;  // m per cascade: moves the lookup off the surface against acne
-out vec3 vLight0;  // in the cascade's 0..1; orthographic, so no w to carry and linear across a face
-out vec3 vLight1;
+uniform vec2 uShadowBias;          // per cascade
+uniform vec4 uShadowRect0;  // where each cascade lies in the map: xy its corner, zw its size
+uniform vec4 uShadowRect1;
+// Where the lookup reads the map, its depth compared a little in front: orthographic, so no w
+// to carry and linear across a face. Done here, the pixel has only to pick a cascade.
+out vec3 vShadow0;
+out vec3 vShadow1;
+vec3 InMap(mat4 lightViewProj, vec3 world, vec4 rect, float bias) {
+    vec3 p = (lightViewProj * vec4(world, 1.0)).xyz * 0.5 + 0.5;
+    return vec3(rect.xy + rect.zw * p.xy, p.z - bias);
+}
 #endif
 void main() {
 #ifdef THIN_LINES
@@ -63,8 +72,8 @@ void main() {
     vUv = aUv;
 #ifdef SHADOWS
     vec3 n = normalize(vNormal);
-    vLight0 = (uLightViewProj0 * vec4(world.xyz + n * uShadowNormalOffset.x, 1.0)).xyz * 0.5 + 0.5;
-    vLight1 = (uLightViewProj1 * vec4(world.xyz + n * uShadowNormalOffset.y, 1.0)).xyz * 0.5 + 0.5;
+    vShadow0 = InMap(uLightViewProj0, world.xyz + n * uShadowNormalOffset.x, uShadowRect0, uShadowBias.x);
+    vShadow1 = InMap(uLightViewProj1, world.xyz + n * uShadowNormalOffset.y, uShadowRect1, uShadowBias.y);
 #endif
     gl_Position = uViewProj * world;
 }
@@ -91,27 +100,22 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 #endif
 #ifdef SHADOWS
-in vec3 vLight0;
-in vec3 vLight1;
+in vec3 vShadow0;
+in vec3 vShadow1;
 uniform highp sampler2DShadow uShadowMap;  // the two cascades side by side
-uniform vec2 uShadowBias;  // per cascade
-uniform vec4 uCascade;     // xyz the camera's forward, w where the near cascade ends (m along it)
-uniform vec4 uShadowRect0; // where each cascade lies in the texture: xy its corner, zw its size
-uniform vec4 uShadowRect1;
-uniform vec2 uShadowEdge;  // half a texel of each cascade, in its own 0..1
-// One cascade's lookup.
-float Lookup(vec3 p, vec4 rect, float edge, float bias) {
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // The filter's four texels stay inside this cascade's part.
-    vec2 uv = rect.xy + rect.zw * clamp(p.xy, edge, 1.0 - edge);
-    // The map has one level: an explicit one spares the rasteriser working one out per pixel.
-    return textureLod(uShadowMap, vec3(uv, p.z - bias), 0.0);
-}
+uniform vec4 uCascade;       // xyz the camera's forward, w where the near cascade ends (m along it)
+uniform vec4 uShadowInner0;  // each cascade's region of the map less half a texel: xy lowest, zw highest
+uniform vec4 uShadowInner1;
+uniform float uReceiveShadows;  // 0 for a surface that takes none: it shares the program all the same
 float SunVisible() {
     // Selected values and one lookup: a software rasteriser runs both sides of a branch.
     bool near = dot(vWorld - uCameraPos, uCascade.xyz) < uCascade.w;
-    return Lookup(near ? vLight0 : vLight1, near ? uShadowRect0 : uShadowRect1, near ? uShadowEdge.x : uShadowEdge.y,
-                  near ? uShadowBias.x : uShadowBias.y);
+    vec3 p = near ? vShadow0 : vShadow1;
+    vec4 inner = near ? uShadowInner0 : uShadowInner1;
+    // Beyond the cascade nothing casts; in its last half texel the filter would read the other's.
+    if (p.x <= inner.x || p.y <= inner.y || p.x >= inner.z || p.y >= inner.w || p.z >= 1.0) return 1.0;
+    // The map has one level: an explicit one spares the rasteriser working one out per pixel.
+    return textureLod(uShadowMap, p, 0.0);
 }
 #endif
 void main() {
@@ -126,7 +130,9 @@ void main() {
 #ifdef LIT
     float sun = max(dot(normalize(vNormal), uSunDir), 0.0);
 #ifdef SHADOWS
-    if (sun > 0.0) sun *= SunVisible();
+    // Not only where the sun is in front: a branch costs a software rasteriser more to compile
+    // than the lookup it would spare, which it runs for the whole block of pixels anyway.
+    sun *= mix(1.0, SunVisible(), uReceiveShadows);
 #endif
     c *= uAmbient + uSunColor * sun;
 #endif
@@ -199,9 +205,8 @@ void main() {
 }
 )";
 
-// Baked (BAKE): the gradient and the clouds in the sky's own frame, into the faces of a cube
-// map when the sky's colours or cover change. Drawn: a lookup of that cube turned with the sky,
-// and the sun disc and its glow on top, which are small and sharp and cost little.
+// The gradient and the clouds come from a cube map baked in the sky's own frame (sky_bake.h),
+// turned with the sky; the sun disc and its glow go on top, small and sharp and cheap.
 const char* kSkyFragment = R"(
 in vec3 vDir;
 out vec4 fragColor;
@@ -209,37 +214,6 @@ uniform vec3 uSunColor;
 uniform vec3 uSkySun;   // toward the sun disc
 uniform vec2 uSunDisc;  // cosines of the disc's outer and inner edge; above 1: no disc
 uniform vec2 uSkyTurn;  // cosine and sine of the sky's turn about world up
-#ifdef BAKE
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec4 uCloud;    // rgb colour, a cover (0: clear)
-// Value noise from an arithmetic hash: sin-based hashes lose their bits on GLES GPUs.
-float Hash(vec2 p) {
-    vec3 q = fract(vec3(p.xyx) * 0.1031);
-    q += dot(q, q.yzx + 33.33);
-    return fract((q.x + q.y) * q.z);
-}
-float Noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
-void main() {
-    vec3 d = normalize(vDir);
-    vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, 1.0 - pow(1.0 - d.y, 3.0))
-                        : mix(uHorizon, uGround, 1.0 - pow(1.0 + d.y, 12.0));
-    if (uCloud.a > 0.0 && d.y > 0.0) {
-        // A flat cloud deck overhead: seen toward the horizon it thins into streaks, and it
-        // fades out before its cells shrink below a pixel.
-        vec2 p = d.xz / (d.y + 0.08) * 1.5;
-        float n = (0.5 * Noise(p) + 0.25 * Noise(p * 2.03 + 7.1) + 0.125 * Noise(p * 4.01 + 3.7)) / 0.875;
-        float cover = smoothstep(1.0 - uCloud.a, 1.25 - uCloud.a, n) * smoothstep(0.02, 0.25, d.y);
-        c = mix(c, uCloud.rgb, 0.85 * cover);
-    }
-    fragColor = vec4(c, 1.0);
-}
-#else
 uniform samplerCube uSkyCube;
 void main() {
     vec3 d = normalize(vDir);
@@ -252,7 +226,6 @@ void main() {
     float glow = hasSun * 0.25 * pow(max(s, 0.0), 64.0) * step(-0.02, d.y);
     fragColor = vec4(mix(c, uSunColor, disc) + uSunColor * glow * (1.0 - disc), 1.0);
 }
-#endif
 )";
 
 // ---- edge smoothing: anti-aliasing of the finished frame, one full-screen pass
@@ -365,7 +338,6 @@ GLPrograms::~GLPrograms() {
     for (auto& p : particle_) if (p.id) glDeleteProgram(p.id);
     if (depth_.id) glDeleteProgram(depth_.id);
     if (sky_.id) glDeleteProgram(sky_.id);
-    if (skyBake_.id) glDeleteProgram(skyBake_.id);
     if (edges_.id) glDeleteProgram(edges_.id);
 }
 
@@ -402,7 +374,8 @@ GLProgram GLPrograms::Build(const char* vertex, const char* fragment, const std:
     p.lightViewProj0 = at("uLightViewProj0");
     p.lightViewProj1 = at("uLightViewProj1");
     p.cascade = at("uCascade");
-    p.shadowEdge = at("uShadowEdge");
+    p.shadowInner0 = at("uShadowInner0");
+    p.shadowInner1 = at("uShadowInner1");
     p.shadowRect0 = at("uShadowRect0");
     p.shadowRect1 = at("uShadowRect1");
     p.mvp = at("uMVP");
@@ -419,16 +392,13 @@ GLProgram GLPrograms::Build(const char* vertex, const char* fragment, const std:
     p.skyForward = at("uSkyForward");
     p.skyRight = at("uSkyRight");
     p.skyUp = at("uSkyUp");
-    p.top = at("uTop");
-    p.horizon = at("uHorizon");
-    p.ground = at("uGround");
     p.skySun = at("uSkySun");
     p.sunDisc = at("uSunDisc");
     p.skyTurn = at("uSkyTurn");
-    p.cloud = at("uCloud");
     p.scene = at("uScene");
     p.skyCube = at("uSkyCube");
     p.viewport = at("uViewport");
+    p.receiveShadows = at("uReceiveShadows");
     // Samplers are fixed units: 0 the main texture, 1 the shadow map.
     glUseProgram(id);
     if (p.texture >= 0) glUniform1i(p.texture, 0);
@@ -465,11 +435,6 @@ GLProgram& GLPrograms::Depth() {
 GLProgram& GLPrograms::Sky() {
     if (!sky_.id) sky_ = Build(kSkyVertex, kSkyFragment, "");
     return sky_;
-}
-
-GLProgram& GLPrograms::SkyBake() {
-    if (!skyBake_.id) skyBake_ = Build(kSkyVertex, kSkyFragment, "#define BAKE 1\n");
-    return skyBake_;
 }
 
 GLProgram& GLPrograms::EdgeSmoothing() {

@@ -13,12 +13,11 @@ namespace Kestrel::Engine {
 struct GLProgram {
     unsigned id = 0;
     int viewProj = -1, model = -1, normalMatrix = -1, lightViewProj0 = -1, lightViewProj1 = -1, mvp = -1;
-    int cascade = -1, shadowEdge = -1, shadowRect0 = -1, shadowRect1 = -1;
+    int cascade = -1, shadowRect0 = -1, shadowRect1 = -1, shadowInner0 = -1, shadowInner1 = -1;
     int color = -1, texture = -1, shadowMap = -1, shadowNormalOffset = -1, shadowBias = -1;
     int sunDir = -1, sunColor = -1, ambient = -1, cameraPos = -1, fog = -1;
-    int skyForward = -1, skyRight = -1, skyUp = -1, top = -1, horizon = -1, ground = -1, skySun = -1, sunDisc = -1;
-    int skyTurn = -1, cloud = -1;
-    int scene = -1, skyCube = -1, viewport = -1;
+    int skyForward = -1, skyRight = -1, skyUp = -1, skySun = -1, sunDisc = -1, skyTurn = -1;
+    int scene = -1, skyCube = -1, viewport = -1, receiveShadows = -1;
     std::uint64_t frameStamp = 0;  // the frame whose shared uniforms it holds
 };
 
@@ -35,8 +34,7 @@ public:
     GLProgram& Surface(unsigned features);
     GLProgram& Particle(bool textured);
     GLProgram& Depth();
-    GLProgram& Sky();      // the sky drawn from its baked cube
-    GLProgram& SkyBake();  // what bakes the cube
+    GLProgram& Sky();  // the sky drawn from its baked cube
     GLProgram& EdgeSmoothing();  // the post-processed anti-aliasing over the finished scene
 
 private:
@@ -45,7 +43,7 @@ private:
     bool desktop_ = true;
     std::array<GLProgram, 16> surface_{};
     std::array<GLProgram, 2> particle_{};
-    GLProgram depth_, sky_, skyBake_, edges_;
+    GLProgram depth_, sky_, edges_;
 };
 
 }  // namespace Kestrel::Engine

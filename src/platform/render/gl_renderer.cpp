@@ -30,6 +30,8 @@ constexpr float kDepthBiasTexels = 4.0f;
 // in slopes, units in the depth buffer's steps.
 constexpr float kSlopeBiasFactor = 1.0f;
 constexpr float kSlopeBiasUnits = 4.0f;
+// Texels across each of the least textures: a power of two, as the full sizes are.
+constexpr int kLeastTextureSize = 16;
 // Metres of the opaque pass's near-first key per metre of a box's half diagonal.
 constexpr float kOrderPerSize = 0.02f;
 static_assert(GLRenderer::kShadowCascades == 2, "the surface shader reads two cascades");
@@ -61,8 +63,14 @@ bool IsSoftwareRasteriser() {
 
 }  // namespace
 
-GLRenderer::GLRenderer(Runtime& runtime)
-    : runtime_(runtime), desktop_(epoxy_is_desktop_gl()), software_(IsSoftwareRasteriser()) {
+GLRenderer::GLRenderer(Runtime& runtime) : GLRenderer(runtime, false) {}
+
+GLRenderer::GLRenderer(Runtime& runtime, bool leastTextures)
+    : runtime_(runtime),
+      shadowMapSizes_{leastTextures ? kLeastTextureSize : kShadowMapSizes[0], leastTextures ? kLeastTextureSize : kShadowMapSizes[1]},
+      skyCubeSize_(leastTextures ? kLeastTextureSize : kSkyCubeSize),
+      desktop_(epoxy_is_desktop_gl()),
+      software_(IsSoftwareRasteriser()) {
     if (!epoxy_is_desktop_gl() ? epoxy_gl_version() < 30 : epoxy_gl_version() < 33)
         throw std::runtime_error("GL renderer needs OpenGL 3.3 or GLES 3.0; the context has version " +
                                  std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10));
@@ -86,7 +94,6 @@ GLRenderer::GLRenderer(Runtime& runtime)
 GLRenderer::~GLRenderer() {
     overlays_.clear();  // they may hold GL objects of their own
     if (passQueries_[0]) glDeleteQueries(2, passQueries_);
-    if (skyFbo_) glDeleteFramebuffers(1, &skyFbo_);
     if (skyCube_) glDeleteTextures(1, &skyCube_);
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteVertexArrays(1, &particleVao_);
@@ -114,6 +121,8 @@ void GLRenderer::Render(int width, int height) {
     stats_ = FrameStats{};
     Camera* camera = ViewingCamera();
     if (camera) GatherPass();
+    // The sky's bake runs beside the passes before the sky's.
+    if (const Material* sky = camera ? SkyMaterial(*camera) : nullptr) StartSkyBake(*sky);
     if (profiling_.time) glFinish();  // the last frame's work is not this frame's first pass
     BeginPass(RenderPass::Clear);
     ClearPass(width, height, camera);
@@ -211,11 +220,6 @@ void GLRenderer::DrawScene(const Camera& camera, int width, int height) {
         ShadowPass(*sun, camera, aspect);
         EndPass();
     }
-    if (const Material* sky = SkyMaterial(camera)) {
-        BeginPass(RenderPass::Sky);
-        BakeSky(*sky);
-        EndPass();
-    }
     BeginTarget(width, height);
 
     SortVisible();
@@ -290,12 +294,11 @@ void GLRenderer::SortVisible() {
                            std::max(std::fabs(cameraPosition_.y - item.center.y) - item.extents.y, 0.0f),
                            std::max(std::fabs(cameraPosition_.z - item.center.z) - item.extents.z, 0.0f)};
         item.order = outside.Length() + kOrderPerSize * item.extents.Length();
-        // The shadowed program only where a shadow can fall: its lookup is a good part of a
-        // pixel's cost on a software rasteriser, which runs it wherever the program does.
-        // Thin lines cover few pixels, so they all take it: one blended variant fewer to compile.
-        if (shadowsOn_ && (item.features & GLPrograms::kLit) && item.renderer->receiveShadows &&
-            (item.material->thinLines || item.distance - item.extents.Length() < shadowReach_))
-            item.features |= GLPrograms::kShadows;
+        // With shadows on every lit surface takes the shadowed program, those that receive none
+        // or stand beyond the shadows' reach too: a software rasteriser compiles each program
+        // on its first draw, and a second lit one cost a cold launch more than its lookup costs
+        // the frame.
+        if (shadowsOn_ && (item.features & GLPrograms::kLit)) item.features |= GLPrograms::kShadows;
         (item.material->transparent || item.material->thinLines ? transparent_ : opaque_).push_back(&item);
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const Item* a, const Item* b) {
@@ -402,11 +405,10 @@ void GLRenderer::EndPass() {
 // ---------------------------------------------------------------- passes
 
 void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect) {
-    if (!shadowMap_) shadowMap_ = std::make_unique<GLShadowMap>(std::vector<int>(std::begin(kShadowMapSizes), std::end(kShadowMapSizes)));
+    if (!shadowMap_) shadowMap_ = std::make_unique<GLShadowMap>(std::vector<int>(std::begin(shadowMapSizes_), std::end(shadowMapSizes_)));
     const Transform& ct = camera.transform();
     const float near = std::max(camera.nearClipPlane, 1e-3f);
     const float distance = std::clamp(sun.shadowDistance, near * 2, std::max(camera.farClipPlane, near * 2));
-    shadowReach_ = distance;
     // The heights of the lit receivers in view within the shadow distance bound the boxes: the
     // view's sky half then takes no texels.
     float floorY = 1e9f, ceilingY = -1e9f;
@@ -435,7 +437,7 @@ void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect
     stats_.shadowCasters = 0;
     for (int c = 0; c < kShadowCascades; ++c) {
         ShadowBox box = ShadowBox::Fit(ct.position(), ct.rotation(), camera.fieldOfView, aspect, ends[c], ends[c + 1],
-                                       -sunToward_, kShadowMapSizes[c], floorY, ceilingY);
+                                       -sunToward_, shadowMapSizes_[c], floorY, ceilingY);
         // Widening the box toward the sun for every caster that can reach its stretch of the
         // view comes first; those that can are kept for the draw. A stretch with nothing to
         // receive a shadow gets none.
@@ -445,7 +447,7 @@ void GLRenderer::ShadowPass(const Light& sun, const Camera& camera, float aspect
                 if (box.TakeCaster(item->center, item->extents)) cascadeCasters_.push_back(item);
         Cascade& cascade = cascades_[c];
         cascade.lightViewProj = box.ViewProjection();
-        const float texel = box.texelSize(kShadowMapSizes[c]);
+        const float texel = box.texelSize(shadowMapSizes_[c]);
         cascade.normalOffset = texel * kNormalOffsetTexels;
         const float depthRange = box.maxDepth - box.minDepth + 2.0f;  // the margin in ViewProjection
         cascade.bias = texel * kDepthBiasTexels / depthRange;
@@ -489,19 +491,22 @@ void GLRenderer::UseSurfaceProgram(GLProgram& p) {
     if (p.shadowNormalOffset >= 0) glUniform2f(p.shadowNormalOffset, cascades_[0].normalOffset, cascades_[1].normalOffset);
     if (p.shadowBias >= 0) glUniform2f(p.shadowBias, cascades_[0].bias, cascades_[1].bias);
     if (p.cascade >= 0) glUniform4f(p.cascade, cameraForward_.x, cameraForward_.y, cameraForward_.z, cascadeSplit_);
-    if (p.shadowEdge >= 0)
-        glUniform2f(p.shadowEdge, 0.5f / static_cast<float>(kShadowMapSizes[0]), 0.5f / static_cast<float>(kShadowMapSizes[1]));
-    const int rects[] = {p.shadowRect0, p.shadowRect1};
+    const int rects[] = {p.shadowRect0, p.shadowRect1}, inners[] = {p.shadowInner0, p.shadowInner1};
     for (int c = 0; c < kShadowCascades; ++c) {
-        if (rects[c] < 0) continue;
         float rect[4];
         shadowMap_->Rect(c, rect);
-        glUniform4fv(rects[c], 1, rect);
+        if (rects[c] >= 0) glUniform4fv(rects[c], 1, rect);
+        // The filter's four texels stay inside the cascade's region.
+        const float edge = 0.5f / static_cast<float>(shadowMapSizes_[c]);
+        const float inner[4] = {rect[0] + rect[2] * edge, rect[1] + rect[3] * edge, rect[0] + rect[2] * (1 - edge),
+                                rect[1] + rect[3] * (1 - edge)};
+        if (inners[c] >= 0) glUniform4fv(inners[c], 1, inner);
     }
 }
 
 void GLRenderer::DrawItem(const Item& item, GLProgram& p) {
     SetMat4(p.model, item.model);
+    if (p.receiveShadows >= 0) glUniform1f(p.receiveShadows, item.renderer->receiveShadows ? 1.0f : 0.0f);
     if (p.normalMatrix >= 0) {
         float normal[9];
         NormalMatrix(item.model, normal);
@@ -525,16 +530,22 @@ const Material* GLRenderer::SkyMaterial(const Camera& camera) const {
     return skybox->material.get();
 }
 
-void GLRenderer::BakeSky(const Material& m) {
-    const SkyBaked wanted{&m, m.GetColor("_TopColor", {0.25f, 0.45f, 0.85f, 1}), m.GetColor("_HorizonColor", {0.75f, 0.82f, 0.9f, 1}),
-                          m.GetColor("_GroundColor", {0.35f, 0.33f, 0.3f, 1}), m.GetColor("_CloudColor", {1, 1, 1, 0})};
-    if (skyCube_ && wanted == skyBaked_) return;
+void GLRenderer::StartSkyBake(const Material& m) {
+    const SkyColours wanted{m.GetColor("_TopColor", {0.25f, 0.45f, 0.85f, 1}), m.GetColor("_HorizonColor", {0.75f, 0.82f, 0.9f, 1}),
+                            m.GetColor("_GroundColor", {0.35f, 0.33f, 0.3f, 1}), m.GetColor("_CloudColor", {1, 1, 1, 0})};
+    if ((skyCube_ || skyBake_.running()) && wanted == skyBaked_) return;
+    if (skyBake_.running()) UploadSky();  // the one before, for a frame that reads it meanwhile
     skyBaked_ = wanted;
+    skyBake_.Start(wanted, skyCubeSize_);
+}
+
+void GLRenderer::UploadSky() {
+    const std::vector<std::uint8_t> texels = skyBake_.Take();  // let go once uploaded: the driver keeps its copy
     if (!skyCube_) {
         glGenTextures(1, &skyCube_);
         glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
         for (int f = 0; f < 6; ++f)
-            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), 0, GL_RGBA8, kSkyCubeSize, kSkyCubeSize, 0, GL_RGBA,
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), 0, GL_RGBA8, skyCubeSize_, skyCubeSize_, 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -543,42 +554,22 @@ void GLRenderer::BakeSky(const Material& m) {
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
         if (desktop_) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);  // always so in GLES 3
-        glGenFramebuffers(1, &skyFbo_);
     }
-    GLProgram& p = programs_.SkyBake();
-    glUseProgram(p.id);
-    SetRgb(p.top, wanted.top);
-    SetRgb(p.horizon, wanted.horizon);
-    SetRgb(p.ground, wanted.ground);
-    SetColor(p.cloud, {wanted.cloud.r, wanted.cloud.g, wanted.cloud.b, std::clamp(wanted.cloud.a, 0.0f, 1.0f)});
-    glBindFramebuffer(GL_FRAMEBUFFER, skyFbo_);
-    glViewport(0, 0, kSkyCubeSize, kSkyCubeSize);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBindVertexArray(skyVao_);
-    // Each face's major axis and the directions of its texture's s and t, as cube lookups read them.
-    static constexpr float kFaces[6][3][3] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}}, {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},
-    };
-    for (int f = 0; f < 6; ++f) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), skyCube_, 0);
-        SetVec3(p.skyForward, {kFaces[f][0][0], kFaces[f][0][1], kFaces[f][0][2]});
-        SetVec3(p.skyRight, {kFaces[f][1][0], kFaces[f][1][1], kFaces[f][1][2]});
-        SetVec3(p.skyUp, {kFaces[f][2][0], kFaces[f][2][1], kFaces[f][2][2]});
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-    }
-    glDepthMask(GL_TRUE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const std::size_t face = static_cast<std::size_t>(skyCubeSize_) * skyCubeSize_ * 4;
+    for (int f = 0; f < 6; ++f)
+        glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), 0, 0, 0, skyCubeSize_, skyCubeSize_, GL_RGBA,
+                        GL_UNSIGNED_BYTE, texels.data() + f * face);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 }
 
 void GLRenderer::SkyPass(const Camera& camera, float aspect) {
     const Material* sky = SkyMaterial(camera);
     if (!sky) return;
     const Material& m = *sky;
+    if (skyBake_.running()) UploadSky();
     GLProgram& p = programs_.Sky();
     glUseProgram(p.id);
     const Quat r = camera.transform().rotation();

@@ -10,8 +10,9 @@
 //   2. shadows: the casters inside the sun's fitted boxes into the shadow map's cascades;
 //   3. opaque: meshes in the camera's frustum, near to far whatever their shader (on a software
 //      rasteriser a hidden fragment that the depth test rejects costs a fraction of a shaded
-//      one); the shadowed shader only for those within the shadows' reach;
-//   4. sky: where nothing was drawn, from a cube map baked when the sky's colours change;
+//      one); with shadows on, one shadowed program for every lit surface;
+//   4. sky: where nothing was drawn, from a cube map baked on worker threads when the sky's
+//      colours change (started before the shadows, uploaded here);
 //   5. transparent: far to near;
 //   6. particles;
 //   7. resolve of the multisampled frame, then the overlays (the interface) over it.
@@ -32,6 +33,7 @@
 #include "platform/render/mat4.h"
 #include "platform/render/overlay_pass.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sky_bake.h"
 
 namespace Kestrel::Engine {
 
@@ -46,6 +48,9 @@ public:
     // Needs a current GL 3.3 core (or GLES 3.0) context; throws std::runtime_error when the
     // context cannot do what the renderer needs.
     explicit GLRenderer(Runtime& runtime);
+    // `leastTextures`: shadow cascades and a sky cube of a few texels, which a driver compiles
+    // the same shaders for: a renderer that only has to meet each shader once (ShaderWarmer).
+    GLRenderer(Runtime& runtime, bool leastTextures);
     ~GLRenderer() override;
 
     void Render(int width, int height) override;
@@ -117,7 +122,8 @@ private:
     void SortVisible();
     void OpaquePass();
     const Material* SkyMaterial(const Camera& camera) const;
-    void BakeSky(const Material& sky);
+    void StartSkyBake(const Material& sky);
+    void UploadSky();  // waits for the bake
     void SkyPass(const Camera& camera, float aspect);
     void TransparentPass();
     void ParticlePass();
@@ -134,6 +140,8 @@ private:
     void Report(const std::string& message);
 
     Runtime& runtime_;
+    int shadowMapSizes_[kShadowCascades];
+    int skyCubeSize_;
     bool desktop_;  // desktop GL, not GLES
     bool software_;
     AntiAliasingMethod antiAliasingUsed_ = AntiAliasingMethod::Automatic;
@@ -157,7 +165,6 @@ private:
     };
     Cascade cascades_[kShadowCascades];
     float cascadeSplit_ = 0;  // m along the view where the near cascade ends
-    float shadowReach_ = 0;   // m from the camera that shadows are drawn to
     Vec3 cameraPosition_, cameraRight_, cameraUp_, cameraForward_;
     Vec3 sunToward_;
     Color sunColor_, ambient_;
@@ -175,12 +182,9 @@ private:
     std::vector<std::uint32_t> particleIndices_;
     unsigned particleVao_ = 0, particleVbo_ = 0, particleEbo_ = 0, skyVao_ = 0;
     std::size_t particleIndexCapacity_ = 0;
-    unsigned skyCube_ = 0, skyFbo_ = 0;
-    struct SkyBaked {
-        const Material* material = nullptr;
-        Color top, horizon, ground, cloud;
-        bool operator==(const SkyBaked&) const = default;
-    } skyBaked_;
+    unsigned skyCube_ = 0;
+    SkyColours skyBaked_;  // what the cube holds, or will once the bake is uploaded
+    SkyBake skyBake_;
     std::string error_;
     const Material* lastMaterial_ = nullptr;  // whose colour the bound program holds
     std::vector<std::unique_ptr<OverlayPass>> overlays_;

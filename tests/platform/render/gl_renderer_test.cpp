@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "gl_scene.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/shader_warmer.h"
 
 namespace Kestrel::Engine {
 namespace {
@@ -36,6 +38,24 @@ TEST_F(GLRendererTest, ARedCubeShowsInFrontOfTheClearedBackground) {
     EXPECT_THAT(At(kWidth - 3, kHeight - 3), IsRgb(0, 0, 255));
     EXPECT_EQ(renderer->stats().drawCalls, 1);
     EXPECT_EQ(renderer->stats().triangles, 12);
+}
+
+// The warm-up's contexts share the process's surfaceless display with this one: when they go,
+// the display must stay, or the frames drawn after them fail.
+TEST_F(GLRendererTest, AShaderWarmUpBesideTheGameLeavesItsContextDrawing) {
+    Camera& cam = AddCamera({0, 0, 0});
+    cam.clearColor = {0, 0, 1, 1};
+    AddMesh("Cube", Box(), Unlit({1, 0, 0, 1}), {0, 0, 5});
+    {
+        ShaderWarmer warmer;
+        Draw();  // while the worker draws too
+        EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(255, 0, 0));
+    }
+    EXPECT_NE(eglQueryString(eglGetCurrentDisplay(), EGL_VENDOR), nullptr) << "the display was terminated";
+    Draw();
+    EXPECT_THAT(At(kWidth / 2, kHeight / 2), IsRgb(255, 0, 0));
+    EXPECT_THAT(At(2, 2), IsRgb(0, 0, 255));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(GLRendererTest, RightIsRightAndUpIsUpRowsFromTheTop) {

@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/gl_programs.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/gl_ui_pass.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/runtime/camera.h"
 #include "platform/runtime/runtime.h"
@@ -167,6 +169,22 @@ TEST(Window, AFrameFinishedInTheBackBufferReadsBackAsDrawn) {
             renderer.BlitTo(0, w, h);
             window->Swap();
         }
+TEST(Window, EveryShaderCompilesOnGles) {
+    std::unique_ptr<Window> window;
+    WindowOptions options;
+    options.preferGles = true;
+    if (auto error = OpenOffscreen(window, options)) GTEST_SKIP() << "no offscreen GL window: " << *error;
+    if (!window->isGles()) GTEST_SKIP() << "the driver offers no GLES context; fell back to " << CurrentGlVersion();
+    GLPrograms programs;
+    try {
+        for (unsigned features = 0; features < 16; ++features) EXPECT_NE(programs.Surface(features).id, 0u) << features;
+        for (bool textured : {false, true}) EXPECT_NE(programs.Particle(textured).id, 0u);
+        EXPECT_NE(programs.Depth().id, 0u);
+        EXPECT_NE(programs.Sky().id, 0u);
+        EXPECT_NE(programs.EdgeSmoothing().id, 0u);
+        GLUiPass interface;
+    } catch (const std::runtime_error& e) {
+        ADD_FAILURE() << e.what();
     }
 }
 
