@@ -169,6 +169,9 @@ TEST(Window, AFrameFinishedInTheBackBufferReadsBackAsDrawn) {
             renderer.BlitTo(0, w, h);
             window->Swap();
         }
+    }
+}
+
 TEST(Window, EveryShaderCompilesOnGles) {
     std::unique_ptr<Window> window;
     WindowOptions options;
