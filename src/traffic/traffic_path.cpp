@@ -57,6 +57,14 @@ Vec3 TrafficPath::GetPathDirection(float distance) const {
     return SegmentAt(*this, distance, t).Direction(t);
 }
 
+void TrafficPath::GetPathPose(float distance, Vec3& position, Vec3& direction) const {
+    RequireSegments(*this);
+    float t = 0;
+    const CatmullRomSpline segment = SegmentAt(*this, distance, t);
+    position = segment.Position(t);
+    direction = segment.Direction(t);
+}
+
 void TrafficPath::SetPoints(const std::vector<Engine::Ref<Engine::GameObject>>& points) {
     transforms = points;
     CacheDistances();
