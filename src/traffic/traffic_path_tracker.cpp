@@ -24,8 +24,9 @@ void TrafficPathTracker::OnFrame() {
     const Vec3 position = transform().position();
     const float dt = runtime().time().deltaTime;
     if (dt > 0) speed = Engine::Distance(lastPosition, position) / dt;
-    targetPointPosition_ = lane->GetPathPosition(progressDistance_ + lookAheadForTargetOffset + speed * lookAheadForTargetFactor);
-    targetPointDirection_ = lane->GetPathDirection(progressDistance_ + lookAheadForSpeedOffset + speed * lookAheadForSpeedFactor);
+    lane->GetPathPoints(progressDistance_ + lookAheadForTargetOffset + speed * lookAheadForTargetFactor,
+                        progressDistance_ + lookAheadForSpeedOffset + speed * lookAheadForSpeedFactor, targetPointPosition_,
+                        targetPointDirection_);
     Vec3 at, along;
     lane->GetPathPose(progressDistance_, at, along);
     const Vec3 gap = at - position;
