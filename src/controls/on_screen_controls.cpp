@@ -1,5 +1,6 @@
 #include "controls/on_screen_controls.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "controls/game_bindings.h"
@@ -73,6 +74,18 @@ std::string Label(const Engine::InputBindings& bindings, std::string_view action
     return a->buttons.empty() ? std::string() : ButtonLabel(a->buttons.front());
 }
 
+bool SameAxes(const std::vector<Engine::AxisBinding>& a, const std::vector<Engine::AxisBinding>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.axis == y.axis && x.direction == y.direction && x.pressAt == y.pressAt && x.releaseAt == y.releaseAt;
+    });
+}
+
+bool SameActions(const std::vector<Engine::ActionBinding>& a, const std::vector<Engine::ActionBinding>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.action == y.action && x.keys == y.keys && x.buttons == y.buttons && SameAxes(x.axes, y.axes);
+    });
+}
+
 }  // namespace
 
 std::string OnScreenControls::HintText(const Engine::InputBindings& bindings, Offer offer) {
@@ -114,7 +127,17 @@ void OnScreenControls::OnFrame() {
 void OnScreenControls::WriteHints() {
     Engine::Text* t = keyHintText.get();
     if (!t) return;
-    std::string text = HintText(runtime().input().bindings(), offer_);
+    // The line depends on the actions table and the device only; the text is compared too, in case
+    // something else wrote it.
+    const Engine::InputBindings& bindings = runtime().input().bindings();
+    if (hintWritten_ && hintOffer_ == offer_ && SameActions(hintActions_, bindings.actions) &&
+        t->text() == lastHint_)
+        return;
+    std::string text = HintText(bindings, offer_);
+    hintActions_ = bindings.actions;
+    hintOffer_ = offer_;
+    hintWritten_ = true;
+    lastHint_ = text;
     if (text == t->text()) return;
     t->set_text(std::move(text));
     // The widget as wide as the line, measured in canvas units (the layout at a scale of 1).

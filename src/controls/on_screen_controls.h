@@ -43,6 +43,11 @@ private:
     void Show(Offer offer);
     void WriteHints();
     Offer offer_ = Offer::Touch;
+    // What the hint line was last made from, so that an unchanged table is not turned into text again.
+    std::vector<Engine::ActionBinding> hintActions_;
+    Offer hintOffer_ = Offer::Touch;
+    bool hintWritten_ = false;
+    std::string lastHint_;
 };
 
 }  // namespace Kestrel

@@ -87,7 +87,7 @@ void TrafficMove::CacheLayers() {
 void TrafficMove::FindNextLane() {
     const Vec3 position = transform().position();
     const Vec3 forward = transform().forward();
-    Engine::PhysicsWorld& world = Engine::PhysicsWorld::Of(runtime());
+    Engine::PhysicsWorld& world = Physics();
     candidates_.clear();
     for (Engine::Collider* c : world.OverlapSphere(position, 6.0f, everythingMask_, Engine::QueryTriggerInteraction::Collide)) {
         TrafficPath* lane = c->gameObject().GetComponent<TrafficPath>();
@@ -107,8 +107,8 @@ float TrafficMove::ObstacleBlend() const {
     const Vec3 position = transform().position();
     const Vec3 forward = transform().forward();
     const Vec3 origin = position + transform().up() * 0.25f - forward * 1.5f;
-    const auto hits = Engine::PhysicsWorld::Of(runtime()).SphereCastAll(origin, 0.7f, forward, 15.0f, obstacleMask_,
-                                                                        Engine::QueryTriggerInteraction::Ignore);
+    const auto hits =
+        Physics().SphereCastAll(origin, 0.7f, forward, 15.0f, obstacleMask_, Engine::QueryTriggerInteraction::Ignore);
     bool any = false;
     float nearest = 0;
     for (const Engine::RaycastHit& hit : hits) {
@@ -134,8 +134,7 @@ bool TrafficMove::StandsOnLane(float maxHeightGap) {
     // them; the lanes stay where they were, switched off.
     if (!lane.isActiveAndEnabled()) return false;
     const float progress = tracker->progressDistance();
-    laneAt_ = lane.GetPathPosition(progress);
-    laneAlong_ = lane.GetPathDirection(progress);
+    lane.GetPathPose(progress, laneAt_, laneAlong_);
     const Vec3 rel = rigidbody->position() - laneAt_;
     const float along = Engine::Dot(rel, laneAlong_);
     const Vec3 off = rel - laneAlong_ * along;
@@ -161,7 +160,7 @@ void TrafficMove::OnPhysicsStep() {
     if (!rigidbody || !tracker) return;
     if (!layersCached_) CacheLayers();
     const float step = runtime().time().fixedDeltaTime;
-    const Vec3 gravity = Engine::PhysicsWorld::Of(runtime()).gravity();
+    const Vec3 gravity = Physics().gravity();
 
     if (!tracker->path() || tracker->finished()) FindNextLane();
 
@@ -239,7 +238,7 @@ void TrafficMove::OnContactStay(const Engine::Collision& collision) {
     if (!layersCached_) CacheLayers();
     if (!tracker->path() || isDead_) return;
     if (!collision.gameObject || collision.gameObject->layer != roadLayer_) return;
-    const Vec3 gravity = Engine::PhysicsWorld::Of(runtime()).gravity();
+    const Vec3 gravity = Physics().gravity();
     rigidbody->AddForce(gravity * (-0.2f * gravityMultiplier * rigidbody->mass()));
 }
 

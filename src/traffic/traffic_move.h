@@ -9,6 +9,7 @@
 
 #include "platform/base/math.h"
 #include "platform/runtime/component.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "traffic/traffic_path_tracker.h"
 
@@ -76,6 +77,12 @@ private:
     int trafficLayer_ = -1, roadLayer_ = -1, roadRailLayer_ = -1;
     int obstacleMask_ = 0, everythingMask_ = -1, roadMask_ = 0;
     std::vector<Candidate> candidates_;  // kept to spare an allocation per search
+    // The runtime's physics world, looked up once: it lives as long as the runtime.
+    mutable Engine::PhysicsWorld* physics_ = nullptr;
+    Engine::PhysicsWorld& Physics() const {
+        if (!physics_) physics_ = &Engine::PhysicsWorld::Of(runtime());
+        return *physics_;
+    }
 };
 
 }  // namespace Kestrel

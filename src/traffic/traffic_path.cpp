@@ -13,13 +13,24 @@ using Utility::Curve::CatmullRomSpline;
 
 namespace {
 
-// The segment a distance falls into, built afresh: waypoints move with their piece.
-CatmullRomSpline SegmentAt(const TrafficPath& path, float distance, float& t) {
+// The segment a distance falls into, by the index of its end waypoint's distance: the first index
+// whose distance is at least `distance`, or the last one (0 stands for the first segment too).
+int32_t SegmentIndex(const TrafficPath& path, float distance) {
+    const std::vector<float>& distances = path.distances;
+    const auto found = std::lower_bound(distances.begin(), distances.begin() + (path.numOfWaypoints() - 1), distance);
+    return static_cast<int32_t>(found - distances.begin());
+}
+
+struct Segment {
+    CatmullRomSpline curve;
+    float start, span;  // distance at its first waypoint, and its length in distance
+    float T(float distance) const { return (distance - start) / span; }
+};
+
+// Built afresh: waypoints move with their piece.
+Segment SegmentOf(const TrafficPath& path, int32_t i) {
     const std::vector<float>& distances = path.distances;
     const int32_t n = path.numOfWaypoints();
-    // The first index whose distance is at least `distance`, or the last one.
-    const auto found = std::lower_bound(distances.begin(), distances.begin() + (n - 1), distance);
-    const int32_t i = static_cast<int32_t>(found - distances.begin());
     const int32_t a = i == 0 ? 0 : i - 1;
     const int32_t b = i == 0 ? 1 : i;
     std::optional<Vec3> p00, p11;
@@ -27,8 +38,7 @@ CatmullRomSpline SegmentAt(const TrafficPath& path, float distance, float& t) {
     if (b < n - 1) p11 = path.GetWaypoint(b + 1);
     const float span = distances[b] - distances[a];
     if (!(span > 0)) throw std::logic_error("lane path '" + path.gameObject().name + "' has two waypoints in one place");
-    t = (distance - distances[a]) / span;
-    return CatmullRomSpline(p00, path.GetWaypoint(a), path.GetWaypoint(b), p11);
+    return {CatmullRomSpline(p00, path.GetWaypoint(a), path.GetWaypoint(b), p11), distances[a], span};
 }
 
 void RequireSegments(const TrafficPath& path) {
@@ -47,14 +57,31 @@ Vec3 TrafficPath::GetWaypoint(int32_t index) const {
 
 Vec3 TrafficPath::GetPathPosition(float distance) const {
     RequireSegments(*this);
-    float t = 0;
-    return SegmentAt(*this, distance, t).Position(t);
+    const Segment segment = SegmentOf(*this, SegmentIndex(*this, distance));
+    return segment.curve.Position(segment.T(distance));
 }
 
 Vec3 TrafficPath::GetPathDirection(float distance) const {
     RequireSegments(*this);
-    float t = 0;
-    return SegmentAt(*this, distance, t).Direction(t);
+    const Segment segment = SegmentOf(*this, SegmentIndex(*this, distance));
+    return segment.curve.Direction(segment.T(distance));
+}
+
+void TrafficPath::GetPathPose(float distance, Vec3& position, Vec3& direction) const {
+    GetPathPoints(distance, distance, position, direction);
+}
+
+void TrafficPath::GetPathPoints(float positionAt, float directionAt, Vec3& position, Vec3& direction) const {
+    RequireSegments(*this);
+    const int32_t i = SegmentIndex(*this, positionAt), j = SegmentIndex(*this, directionAt);
+    const Segment segment = SegmentOf(*this, i);
+    position = segment.curve.Position(segment.T(positionAt));
+    if (j == i) {
+        direction = segment.curve.Direction(segment.T(directionAt));
+    } else {
+        const Segment other = SegmentOf(*this, j);
+        direction = other.curve.Direction(other.T(directionAt));
+    }
 }
 
 void TrafficPath::SetPoints(const std::vector<Engine::Ref<Engine::GameObject>>& points) {

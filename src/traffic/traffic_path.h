@@ -31,6 +31,11 @@ public:
     // Not clamped: outside [0, length] the first or last segment's cubic continues.
     Vec3 GetPathPosition(float distance) const;
     Vec3 GetPathDirection(float distance) const;
+    // Both at one distance, from one look-up of the segment (the same values as the two above).
+    void GetPathPose(float distance, Vec3& position, Vec3& direction) const;
+    // The position at one distance and the direction at another, the segment looked up once when
+    // both fall into the same one.
+    void GetPathPoints(float positionAt, float directionAt, Vec3& position, Vec3& direction) const;
     void SetPoints(const std::vector<Engine::Ref<Engine::GameObject>>& points);
     void CacheDistances();
 

@@ -24,10 +24,12 @@ void TrafficPathTracker::OnFrame() {
     const Vec3 position = transform().position();
     const float dt = runtime().time().deltaTime;
     if (dt > 0) speed = Engine::Distance(lastPosition, position) / dt;
-    targetPointPosition_ = lane->GetPathPosition(progressDistance_ + lookAheadForTargetOffset + speed * lookAheadForTargetFactor);
-    targetPointDirection_ = lane->GetPathDirection(progressDistance_ + lookAheadForSpeedOffset + speed * lookAheadForSpeedFactor);
-    const Vec3 gap = lane->GetPathPosition(progressDistance_) - position;
-    const Vec3 along = lane->GetPathDirection(progressDistance_);
+    lane->GetPathPoints(progressDistance_ + lookAheadForTargetOffset + speed * lookAheadForTargetFactor,
+                        progressDistance_ + lookAheadForSpeedOffset + speed * lookAheadForSpeedFactor, targetPointPosition_,
+                        targetPointDirection_);
+    Vec3 at, along;
+    lane->GetPathPose(progressDistance_, at, along);
+    const Vec3 gap = at - position;
     // Close half the gap to an object ahead; never step back toward one behind.
     if (Engine::Dot(gap, along) < 0) progressDistance_ += gap.Length() * 0.5f;
     lastPosition = position;

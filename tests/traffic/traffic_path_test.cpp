@@ -69,6 +69,25 @@ TEST(TrafficPath, ContinuesTheEndSegmentsBeyondTheLane) {
     EXPECT_LT(lane.GetPathPosition(-2).z, -1.5f);  // before waypoint 0, not stuck on it
 }
 
+// The paired look-ups give exactly what the single ones do, on one segment or two.
+TEST(TrafficPath, PairedLookUpsMatchTheSingleOnes) {
+    TrafficScene scene;
+    TrafficPath& lane = scene.Lane(kBent);
+    const float at[] = {-2.0f, 0.0f, 4.0f, 10.0f, 12.0f, 25.0f, lane.length(), lane.length() + 3};
+    for (float p : at) {
+        for (float d : at) {
+            Vec3 position, direction;
+            lane.GetPathPoints(p, d, position, direction);
+            EXPECT_EQ(position, lane.GetPathPosition(p)) << p << " " << d;
+            EXPECT_EQ(direction, lane.GetPathDirection(d)) << p << " " << d;
+        }
+        Vec3 position, direction;
+        lane.GetPathPose(p, position, direction);
+        EXPECT_EQ(position, lane.GetPathPosition(p)) << p;
+        EXPECT_EQ(direction, lane.GetPathDirection(p)) << p;
+    }
+}
+
 TEST(TrafficPath, RefusesLanesWithoutASegment) {
     TrafficScene scene;
     TrafficPath& single = scene.Lane({{0, 0, 0}});

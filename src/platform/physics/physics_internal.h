@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/physics/box_compound_collision.h"
 #include "platform/physics/box_mesh_collision.h"
 #include "platform/physics/box_triangle_collision.h"
 #include "platform/physics/bullet_convert.h"
@@ -133,6 +134,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     BoxTriangleCollision::CreateFunc boxTriangle;  // box-on-mesh contacts, registered with the dispatcher
     BoxMeshCollision::CreateFunc boxMesh;
+    BoxCompoundCollision::CreateFunc boxCompound, compoundBox;  // the box first, the compound first
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;

@@ -77,6 +77,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& s, Runtime& r) : self(s), runtime(r) {
     // Mesh contacts always pass the convex shape first, so the swapped pair keeps Bullet's.
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, &boxMesh);
     dispatcher.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxMesh);
+    boxCompound.fallback = configuration.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE);
+    compoundBox.fallback = configuration.getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &boxCompound);
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &compoundBox);
     gContactAddedCallback = AdjustMeshEdges;  // only objects flagged for it call it: triangle meshes
     for (auto& row : matrix) row = ~0u;
 }

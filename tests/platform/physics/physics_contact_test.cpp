@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -248,6 +250,53 @@ TEST(PhysicsContactTest, DisabledColliderLeavesAndReenabledComesBack) {
     GameObject& box = s.Box({0, 1, 0}, {1, 1, 1}, 1);
     s.Step(50);
     EXPECT_NEAR(box.transform().position().y, 0.5f, 2e-3f);
+}
+
+// A road piece is one kinematic body of many boxes in a row: a box sliding along it touches the
+// box under it, then the next, and keeps no contact with those it has left behind.
+TEST(PhysicsContactTest, ABoxSlidingAlongAKinematicRowOfBoxesTouchesOnlyThoseUnderIt) {
+    PhysicsScene s;
+    constexpr int kSlabs = 6;
+    constexpr float kSlab = 4;  // m along z
+    std::vector<GameObject*> slabs;
+    s.runtime.Build([&] {
+        GameObject& deck = s.runtime.CreateObject("deck");
+        Rigidbody& body = deck.AddComponent<Rigidbody>();
+        body.set_isKinematic(true);
+        body.set_useGravity(false);
+        for (int i = 0; i < kSlabs; ++i) {
+            GameObject& slab = s.runtime.CreateObject("slab");
+            slab.transform().SetParent(&deck.transform());
+            slab.transform().set_position({0, -0.5f, kSlab * (i + 0.5f)});
+            slab.AddComponent<BoxCollider>().set_size({6, 1, kSlab});
+            slabs.push_back(&slab);
+        }
+    });
+    GameObject& box = s.Box({0, 0.5f, 1}, {1, 1, 1}, 10);
+    Recorder& log = box.AddComponent<Recorder>();
+    s.Step(10);
+    std::vector<bool> touched(kSlabs, false);
+    for (int step = 0; step < 400 && box.transform().position().z < kSlab * (kSlabs - 1); ++step) {
+        Rigidbody& b = BodyOf(box);
+        b.set_velocity({0, b.velocity().y, 4});
+        log.contacts.clear();
+        s.Step();
+        const float z = box.transform().position().z;
+        ASSERT_NEAR(box.transform().position().y, 0.5f, 0.05f) << "on top of the row at z " << z;
+        ASSERT_FALSE(log.contacts.empty()) << "at z " << z;
+        for (const Recorder::Entry& e : log.contacts) {
+            for (const ContactPoint& p : e.collision.contacts) {
+                auto at = std::find(slabs.begin(), slabs.end(), &p.otherCollider->gameObject());
+                ASSERT_NE(at, slabs.end());
+                const int i = static_cast<int>(at - slabs.begin());
+                touched[i] = true;
+                // The box reaches 0.5 m (and a corner ~0.71 m) either side of its centre.
+                EXPECT_LT(std::fabs(z - kSlab * (i + 0.5f)), kSlab / 2 + 0.8f) << "slab " << i << " at z " << z;
+            }
+        }
+    }
+    EXPECT_GT(box.transform().position().z, kSlab * (kSlabs - 1));
+    for (int i = 0; i < kSlabs - 1; ++i) EXPECT_TRUE(touched[i]) << "slab " << i;
 }
 
 }  // namespace
