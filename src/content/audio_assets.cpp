@@ -17,9 +17,9 @@ const std::shared_ptr<Engine::AudioMixerGroup>& EffectsMixerGroup() {
 
 std::shared_ptr<Engine::AudioClip> EffectClip(std::string name, Sound::Clip (*make)(), bool prepare) {
     auto clip = Engine::AudioClip::Lazy(std::move(name), [make]() -> Engine::AudioClip::Content {
-        Sound::Clip made = make();  // made once per process and shared; each clip keeps a copy
+        Sound::Clip made = make();  // made once per process and shared, by every clip too
         if (!made) throw std::runtime_error("the sound library made nothing");
-        return Engine::SampleBuffer(*made);
+        return made;
     });
     if (prepare) clip->Prepare();
     return clip;

@@ -67,7 +67,7 @@ constexpr Vec2 kRoundButtonSize{96, 96};
 // Makes an effect on first use of the clip, in the background from the moment the scene is built,
 // so neither start-up nor the first count tick waits for it.
 std::shared_ptr<Engine::AudioClip> LazyClip(std::string name, Sound::Clip (*make)()) {
-    auto clip = Engine::AudioClip::Lazy(std::move(name), [make] { return Engine::AudioClip::Content(Engine::SampleBuffer(*make())); });
+    auto clip = Engine::AudioClip::Lazy(std::move(name), [make] { return Engine::AudioClip::Content(make()); });
     clip->Prepare();
     return clip;
 }

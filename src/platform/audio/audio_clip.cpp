@@ -1,5 +1,6 @@
 #include "platform/audio/audio_clip.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -12,14 +13,17 @@ namespace {
 std::atomic<std::uint64_t> nextClipId{1};
 
 // Empty when the content is usable, otherwise why not.
+std::string BufferProblem(const SampleBuffer& buffer) {
+    if (buffer.channels != 1 && buffer.channels != 2) return "a clip has 1 or 2 channels, not " + std::to_string(buffer.channels);
+    if (buffer.sampleRate <= 0) return "a clip's sample rate must be positive";
+    if (buffer.samples.size() % static_cast<std::size_t>(buffer.channels) != 0) return "the samples are not a whole number of frames";
+    return {};
+}
+
 std::string Problem(const AudioClip::Content& content) {
-    if (const auto* buffer = std::get_if<SampleBuffer>(&content)) {
-        if (buffer->channels != 1 && buffer->channels != 2) return "a clip has 1 or 2 channels, not " + std::to_string(buffer->channels);
-        if (buffer->sampleRate <= 0) return "a clip's sample rate must be positive";
-        if (buffer->samples.size() % static_cast<std::size_t>(buffer->channels) != 0)
-            return "the samples are not a whole number of frames";
-        return {};
-    }
+    if (const auto* buffer = std::get_if<SampleBuffer>(&content)) return BufferProblem(*buffer);
+    if (const auto* shared = std::get_if<std::shared_ptr<const SampleBuffer>>(&content))
+        return *shared ? BufferProblem(**shared) : "the buffer is null";
     const auto& generator = std::get<std::unique_ptr<SampleGenerator>>(content);
     if (!generator) return "the generator is null";
     const int channels = generator->channels();
@@ -27,6 +31,15 @@ std::string Problem(const AudioClip::Content& content) {
     if (generator->sampleRate() <= 0) return "a generator's sample rate must be positive";
     if (generator->lengthFrames() < 0) return "a generator's length cannot be negative";
     return {};
+}
+
+bool Playable(float s) { return std::isfinite(s) && s <= 1.0f && s >= -1.0f; }
+
+void MakePlayable(SampleBuffer& buffer) {
+    for (float& s : buffer.samples)
+        if (!std::isfinite(s)) s = 0.0f;
+        else if (s > 1.0f) s = 1.0f;
+        else if (s < -1.0f) s = -1.0f;
 }
 
 }  // namespace
@@ -112,13 +125,22 @@ const AudioClip::Data& AudioClip::Resolve() const {
 void AudioClip::Adopt(Content content) const {
     content_ = std::move(content);
     data_ = Data{};
-    if (auto* buffer = std::get_if<SampleBuffer>(&content_)) {
-        // Samples the mixer cannot take whole (NaN, infinities, beyond full scale) are made safe
-        // once here rather than checked on every play.
-        for (float& s : buffer->samples)
-            if (!std::isfinite(s)) s = 0.0f;
-            else if (s > 1.0f) s = 1.0f;
-            else if (s < -1.0f) s = -1.0f;
+    // Samples the mixer cannot take whole (NaN, infinities, beyond full scale) are made safe once
+    // here rather than checked on every play; a shared buffer that needs it is copied first.
+    if (auto* shared = std::get_if<std::shared_ptr<const SampleBuffer>>(&content_)) {
+        if (!std::all_of((*shared)->samples.begin(), (*shared)->samples.end(), Playable)) {
+            SampleBuffer copy = **shared;
+            content_ = std::move(copy);
+        }
+    }
+    const SampleBuffer* buffer = nullptr;
+    if (auto* owned = std::get_if<SampleBuffer>(&content_)) {
+        MakePlayable(*owned);
+        buffer = owned;
+    } else if (auto* shared = std::get_if<std::shared_ptr<const SampleBuffer>>(&content_)) {
+        buffer = shared->get();
+    }
+    if (buffer) {
         data_.channels = buffer->channels;
         data_.sampleRate = buffer->sampleRate;
         data_.frames = buffer->frames();

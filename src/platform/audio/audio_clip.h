@@ -5,6 +5,9 @@
 // use waits until the content exists, so a run plays the same samples however fast the
 // background was.
 //
+// A buffer can also come shared (the sound library keeps each effect it has made): the clip then
+// holds a reference rather than a copy.
+//
 // Clips are shared (std::shared_ptr) between every source that plays them. A generator clip keeps
 // one generator: sources that play it at the same time each ask for their own stretch, which the
 // generator takes as seeks.
@@ -24,11 +27,11 @@ namespace Kestrel::Engine {
 
 class AudioClip {
 public:
-    using Content = std::variant<SampleBuffer, std::unique_ptr<SampleGenerator>>;
+    using Content = std::variant<SampleBuffer, std::shared_ptr<const SampleBuffer>, std::unique_ptr<SampleGenerator>>;
     using Maker = std::function<Content()>;
 
     // Throw std::invalid_argument when the content is unusable (channels other than 1 or 2, a
-    // rate of 0, samples not a whole number of frames, a null generator).
+    // rate of 0, samples not a whole number of frames, a null buffer or generator).
     static std::shared_ptr<AudioClip> FromBuffer(std::string name, SampleBuffer buffer);
     static std::shared_ptr<AudioClip> FromGenerator(std::string name, std::unique_ptr<SampleGenerator> generator);
     // `make` runs once: on the first use of the clip, or on a background thread after Prepare(),

@@ -88,8 +88,10 @@ public:
     static constexpr int kShadowMapSizes[kShadowCascades] = {1024, 1024};  // texels across each
     static constexpr float kShadowSplit = 20.0f;  // m along the view
     // The sky's gradient and clouds are baked into a cube map of this many texels across a face
-    // (about two pixels of a 1280x720 view per texel) whenever they change.
-    static constexpr int kSkyCubeSize = 512;
+    // (under three pixels of a 1280x720 view per texel) whenever they change: the clouds look as
+    // sharp as at 512, for a texture of 3.5 MB rather than 6.3; at 256 the small clouds low on the
+    // horizon soften.
+    static constexpr int kSkyCubeSize = 384;
 
 private:
     struct Item {

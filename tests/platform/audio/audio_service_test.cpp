@@ -2,6 +2,8 @@
 // repeatability, and running silent without a device.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <thread>
 
 #include "audio_scene.h"
@@ -137,6 +139,30 @@ TEST_F(AudioServiceTest, LazyClipsAreMadeOnFirstUseOrInTheBackgroundAndFailQuiet
     ASSERT_EQ(rt.errors().size(), 1u) << "a broken clip is reported once";
     EXPECT_NE(rt.errors()[0].find("out of tune"), std::string::npos) << rt.errors()[0];
     EXPECT_TRUE(broken->empty());
+}
+
+TEST(AudioClipBuffer, ASharedBufferIsPlayedInPlaceUnlessItsSamplesNeedMakingSafe) {
+    auto clean = std::make_shared<SampleBuffer>();
+    clean->samples = {0.5f, -1.0f, 1.0f, 0.0f};
+    auto wild = std::make_shared<SampleBuffer>();
+    wild->samples = {2.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(), 0.25f};
+    const std::vector<float> wildBefore(wild->samples);
+
+    auto inPlace = AudioClip::Lazy("clean", [clean] { return AudioClip::Content(std::shared_ptr<const SampleBuffer>(clean)); });
+    EXPECT_EQ(inPlace->data().buffer, clean.get()) << "no copy of a buffer that is kept anyway";
+
+    auto copied = AudioClip::FromBuffer("wild", SampleBuffer(*wild));
+    auto sharedWild = AudioClip::Lazy("wild shared", [wild] { return AudioClip::Content(std::shared_ptr<const SampleBuffer>(wild)); });
+    ASSERT_NE(sharedWild->data().buffer, nullptr);
+    EXPECT_NE(sharedWild->data().buffer, wild.get());
+    EXPECT_EQ(sharedWild->data().buffer->samples, copied->data().buffer->samples) << "made safe as an owned buffer is";
+    EXPECT_EQ(copied->data().buffer->samples, (std::vector<float>{1.0f, -1.0f, 0.0f, 0.25f}));
+    for (std::size_t i = 0; i < wildBefore.size(); ++i)  // NaN compares unequal: compare the bits
+        EXPECT_EQ(std::memcmp(&wild->samples[i], &wildBefore[i], sizeof(float)), 0) << "the shared buffer is left alone";
+
+    auto null = AudioClip::Lazy("null", [] { return AudioClip::Content(std::shared_ptr<const SampleBuffer>()); });
+    EXPECT_TRUE(null->empty());
+    EXPECT_NE(null->error().find("null"), std::string::npos) << null->error();
 }
 
 TEST_F(AudioServiceTest, TheSameScriptGivesTheSameSamples) {
