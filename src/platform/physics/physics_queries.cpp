@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
 #include "platform/physics/physics_internal.h"
 #include "platform/runtime/game_object.h"
 
@@ -426,10 +428,15 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
-// The objects whose bounds meet the sphere's: boxes and spheres (and bodies made only of them) are
-// tested here, anything else by Bullet against the probe.
+// Gathers the child indices of the leaves a tree query meets.
+struct ChildIndices : btDbvt::ICollide {
+    std::vector<int>& out;
+    explicit ChildIndices(std::vector<int>& o) : out(o) {}
+    void Process(const btDbvtNode* leaf) override { out.push_back(leaf->dataAsInt); }
+};
+
 // The children of a compound whose bounds meet a sphere's (compound-local centre), ascending.
-void ChildrenNear(const btCompoundShape& compound, const btVector3& center, float radius, std::vector<int>& out) {
+void ChildrenNear(const btCompoundShape& compound, const btVector3& center, float radius, btNodeStack& stack, std::vector<int>& out) {
     out.clear();
     const btDbvt* tree = compound.getDynamicAabbTree();
     if (!tree || !tree->m_root) {
@@ -437,29 +444,17 @@ void ChildrenNear(const btCompoundShape& compound, const btVector3& center, floa
         return;
     }
     const btVector3 grow(radius, radius, radius);
-    const btDbvtVolume probe = btDbvtVolume::FromMM(center - grow, center + grow);
-    const btDbvtNode* stack[128];
-    int top = 0;
-    stack[top++] = tree->m_root;
-    while (top > 0) {
-        const btDbvtNode* node = stack[--top];
-        if (!Intersect(node->volume, probe)) continue;
-        if (node->isleaf()) {
-            out.push_back(node->dataAsInt);
-        } else if (top + 2 <= 128) {
-            stack[top++] = node->childs[0];
-            stack[top++] = node->childs[1];
-        } else {  // deeper than any tree of ours
-            out.clear();
-            for (int i = 0; i < compound.getNumChildShapes(); ++i) out.push_back(i);
-            return;
-        }
-    }
+    const ATTRIBUTE_ALIGNED16(btDbvtVolume) probe = btDbvtVolume::FromMM(center - grow, center + grow);
+    ChildIndices collect(out);
+    tree->collideTVNoStackAlloc(tree->m_root, probe, stack, collect);
     std::sort(out.begin(), out.end());
 }
 
+// The objects whose bounds meet the sphere's: boxes and spheres (and bodies made only of them) are
+// tested here, anything else by Bullet against the probe.
 struct OverlapGather : btBroadphaseAabbCallback {
-    std::vector<int> near;  // kept to spare an allocation per compound
+    std::vector<int> near;  // these two kept to spare allocations per compound
+    btNodeStack stack;
     OverlapCallback* exact = nullptr;
     btCollisionWorld* world = nullptr;
     btCollisionObject* probe = nullptr;
@@ -482,7 +477,7 @@ struct OverlapGather : btBroadphaseAabbCallback {
             }
             if (simple) {
                 // Only the children whose bounds meet the sphere's, in their own order.
-                ChildrenNear(*compound, pose.invXform(center), radius, near);
+                ChildrenNear(*compound, pose.invXform(center), radius, stack, near);
                 for (int i : near)
                     if (SurfaceDistance2(compound->getChildShape(i), pose * compound->getChildTransform(i), center) <= r2)
                         exact->Add(exact->filter.Part(o, i));
