@@ -1,6 +1,5 @@
 #include "controls/on_screen_controls.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "controls/game_bindings.h"
@@ -74,18 +73,6 @@ std::string Label(const Engine::InputBindings& bindings, std::string_view action
     return a->buttons.empty() ? std::string() : ButtonLabel(a->buttons.front());
 }
 
-bool SameAxes(const std::vector<Engine::AxisBinding>& a, const std::vector<Engine::AxisBinding>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-        return x.axis == y.axis && x.direction == y.direction && x.pressAt == y.pressAt && x.releaseAt == y.releaseAt;
-    });
-}
-
-bool SameActions(const std::vector<Engine::ActionBinding>& a, const std::vector<Engine::ActionBinding>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-        return x.action == y.action && x.keys == y.keys && x.buttons == y.buttons && SameAxes(x.axes, y.axes);
-    });
-}
-
 }  // namespace
 
 std::string OnScreenControls::HintText(const Engine::InputBindings& bindings, Offer offer) {
@@ -129,12 +116,11 @@ void OnScreenControls::WriteHints() {
     if (!t) return;
     // The line depends on the actions table and the device only; the text is compared too, in case
     // something else wrote it.
-    const Engine::InputBindings& bindings = runtime().input().bindings();
-    if (hintWritten_ && hintOffer_ == offer_ && SameActions(hintActions_, bindings.actions) &&
-        t->text() == lastHint_)
+    const Engine::Input& input = runtime().input();
+    if (hintWritten_ && hintOffer_ == offer_ && hintBindingsVersion_ == input.bindingsVersion() && t->text() == lastHint_)
         return;
-    std::string text = HintText(bindings, offer_);
-    hintActions_ = bindings.actions;
+    std::string text = HintText(input.bindings(), offer_);
+    hintBindingsVersion_ = input.bindingsVersion();
     hintOffer_ = offer_;
     hintWritten_ = true;
     lastHint_ = text;

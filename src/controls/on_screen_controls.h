@@ -5,6 +5,7 @@
 // buttons to click.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ private:
     void WriteHints();
     Offer offer_ = Offer::Touch;
     // What the hint line was last made from, so that an unchanged table is not turned into text again.
-    std::vector<Engine::ActionBinding> hintActions_;
+    std::uint64_t hintBindingsVersion_ = 0;
     Offer hintOffer_ = Offer::Touch;
     bool hintWritten_ = false;
     std::string lastHint_;

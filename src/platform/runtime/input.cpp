@@ -19,6 +19,7 @@ void Input::SetTiltNeutral(Vec3 reading) {
 
 void Input::SetBindings(InputBindings bindings) {
     bindings_ = std::move(bindings);
+    ++bindingsVersion_;
     std::size_t axes = 0;
     for (const ActionBinding& a : bindings_.actions) axes += a.axes.size();
     latches_.assign(axes, AxisLatch{});

@@ -83,6 +83,8 @@ public:
     // ---- actions, by the bindings table. Unknown actions are never held.
     void SetBindings(InputBindings bindings);
     const InputBindings& bindings() const { return bindings_; }
+    // Counts SetBindings calls: whoever shows the table can tell it changed without comparing it.
+    std::uint64_t bindingsVersion() const { return bindingsVersion_; }
     // A bound key or button is held, or a bound axis is past its press point (and has not come
     // back below its release point since).
     bool GetAction(std::string_view action) const;
@@ -137,6 +139,7 @@ private:
     float AxisValue(const AxisBinding& binding) const;
 
     InputBindings bindings_;
+    std::uint64_t bindingsVersion_ = 0;
     std::vector<AxisLatch> latches_;
     std::map<std::string, float, std::less<>> axes_;
     std::set<Key> held_, pressed_, released_;
